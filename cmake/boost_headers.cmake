@@ -1,6 +1,7 @@
 # lanjian_boost_headers: Boost.Beast and Boost.Asio, header-only, from
 # Debian's libboost-dev. The MinGW cross build must not see the Linux system
-# include folder, so it gets a folder of its own holding only boost/.
+# include folder, so it gets a folder of its own holding only boost/ (and
+# nlohmann/ for the Windows build of the service tests).
 if(TARGET lanjian_boost_headers)
   return()
 endif()
@@ -11,6 +12,9 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(boost_only "${CMAKE_BINARY_DIR}/boost-headers")
   file(MAKE_DIRECTORY "${boost_only}")
   file(CREATE_LINK "${LANJIAN_BOOST_INCLUDE_DIR}/boost" "${boost_only}/boost" SYMBOLIC)
+  if(EXISTS "${LANJIAN_BOOST_INCLUDE_DIR}/nlohmann/json.hpp")
+    file(CREATE_LINK "${LANJIAN_BOOST_INCLUDE_DIR}/nlohmann" "${boost_only}/nlohmann" SYMBOLIC)
+  endif()
   target_include_directories(lanjian_boost_headers SYSTEM INTERFACE "${boost_only}")
 else()
   find_package(Boost 1.74 REQUIRED)

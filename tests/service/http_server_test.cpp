@@ -1,7 +1,9 @@
 // The service over real loopback HTTP: routes, limits, slow clients and many
 // clients at once (run this under ThreadSanitizer too).
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -14,7 +16,9 @@
 #include "recognition/reply_cut.h"
 #include "service/http_server.h"
 #include "service/request_handler.h"
+#ifdef LANJIAN_HAVE_ZINNIA_ENGINE
 #include "service/zinnia_engine.h"
+#endif
 #include "tests/service/support/fake_engine.h"
 #include "tests/service/support/loopback_client.h"
 
@@ -178,6 +182,7 @@ TEST_F(HttpServerTest, ServesManyClientsAtOnce) {
 // closes every one of them.
 TEST(HttpServer, ThousandSlowHeadersNeitherLockOutRequestsNorStayForever) {
   constexpr int kSlow = 1000;
+#ifndef _WIN32
   rlimit files{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
   if (files.rlim_cur < files.rlim_max) {
@@ -185,6 +190,7 @@ TEST(HttpServer, ThousandSlowHeadersNeitherLockOutRequestsNorStayForever) {
     setrlimit(RLIMIT_NOFILE, &files);
   }
   ASSERT_GE(files.rlim_cur, static_cast<rlim_t>(2 * kSlow + 100)) << "too few descriptors for this test";
+#endif
 
   testing::FakeEngine engine({U'一'});
   ServerOptions options = TestOptions();
@@ -277,6 +283,7 @@ TEST(HttpServer, RefusesATakenPortAndStopsTwice) {
   EXPECT_FALSE(LoopbackConnection(port).connected());
 }
 
+#ifdef LANJIAN_HAVE_ZINNIA_ENGINE
 // The real recogniser from several threads at once: zinnia's classification
 // is shared by all workers, and every answer must equal the one it gives
 // alone.
@@ -317,6 +324,8 @@ TEST(HttpServer, ZinniaEngineUnderConcurrentRequests) {
   for (std::thread& client : clients) client.join();
   EXPECT_EQ(same.load(), static_cast<int>(4 * 2 * inks.size()));
 }
+
+#endif  // LANJIAN_HAVE_ZINNIA_ENGINE
 
 }  // namespace
 }  // namespace lanjian

@@ -1,18 +1,61 @@
 #include "tests/service/support/loopback_client.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
 namespace lanjian::testing {
+namespace {
+
+#ifdef _WIN32
+// Winsock's spellings of what the code below uses.
+constexpr int MSG_NOSIGNAL = 0;
+using ssize_t = long long;
+int close(std::intptr_t fd) { return ::closesocket(static_cast<SOCKET>(fd)); }
+bool Interrupted() { return false; }
+bool WouldBlock() { return ::WSAGetLastError() == WSAETIMEDOUT || ::WSAGetLastError() == WSAEWOULDBLOCK; }
+ssize_t send(std::intptr_t fd, const char* data, std::size_t size, int flags) {
+  return ::send(static_cast<SOCKET>(fd), data, static_cast<int>(size), flags);
+}
+ssize_t recv(std::intptr_t fd, char* data, std::size_t size, int flags) {
+  return ::recv(static_cast<SOCKET>(fd), data, static_cast<int>(size), flags);
+}
+struct WinsockStarted {
+  WinsockStarted() {
+    WSADATA data;
+    ::WSAStartup(MAKEWORD(2, 2), &data);
+  }
+};
+#else
+bool Interrupted() { return errno == EINTR; }
+bool WouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+#endif
+
+}  // namespace
 
 LoopbackConnection::LoopbackConnection(std::uint16_t port, int timeoutMs) {
+#ifdef _WIN32
+  static WinsockStarted winsock;
+  const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  fd_ = s == INVALID_SOCKET ? -1 : static_cast<std::intptr_t>(s);
+  if (fd_ < 0) return;
+  const DWORD timeout = static_cast<DWORD>(timeoutMs);
+  ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+  ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+  const BOOL on = TRUE;
+  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+#else
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) return;
   timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
@@ -20,25 +63,26 @@ LoopbackConnection::LoopbackConnection(std::uint16_t port, int timeoutMs) {
   ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
   const int on = 1;
   ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+#endif
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd_);
+    close(fd_);
     fd_ = -1;
   }
 }
 
 LoopbackConnection::~LoopbackConnection() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) close(fd_);
 }
 
 bool LoopbackConnection::Send(const std::string& bytes) {
   std::size_t sent = 0;
   while (fd_ >= 0 && sent < bytes.size()) {
-    const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && Interrupted()) continue;
     if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
@@ -51,8 +95,8 @@ HttpResponse LoopbackConnection::Receive(bool headRequest) {
   const auto fill = [this]() {
     char chunk[16384];
     for (;;) {
-      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+      if (n < 0 && Interrupted()) continue;
       if (n <= 0) return false;
       buffered_.append(chunk, static_cast<std::size_t>(n));
       return true;
@@ -103,11 +147,11 @@ bool LoopbackConnection::PeerClosed() {
   if (fd_ < 0) return true;
   char byte;
   for (;;) {
-    const ssize_t n = ::recv(fd_, &byte, 1, 0);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = recv(fd_, &byte, 1, 0);
+    if (n < 0 && Interrupted()) continue;
     if (n == 0) return true;
     if (n > 0) buffered_.push_back(byte);
-    return n < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+    return n < 0 && !WouldBlock();
   }
 }
 

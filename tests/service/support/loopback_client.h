@@ -1,6 +1,7 @@
 // A small blocking HTTP/1.1 client for loopback tests and benchmarks: raw
 // requests in, status, headers and body out, every wait bounded.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -31,7 +32,7 @@ class LoopbackConnection {
   bool PeerClosed();
 
  private:
-  int fd_ = -1;
+  std::intptr_t fd_ = -1;  // a socket descriptor, or Winsock's SOCKET
   std::string buffered_;
 };
 
