@@ -138,6 +138,20 @@ TEST_F(HttpServerTest, KeepsConnectionsAliveAcrossRequests) {
   EXPECT_EQ(engine_.calls(), 5);
 }
 
+// A client that waits for "100 Continue" before it sends the body (as curl
+// does for large bodies) gets it at once instead of waiting out its timer.
+TEST_F(HttpServerTest, AnswersExpectContinueBeforeTheBody) {
+  const std::string body = "type=1&wd=5a6";
+  LoopbackConnection connection(port());
+  ASSERT_TRUE(connection.Send("POST / HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n"));
+  EXPECT_EQ(connection.Receive().status, 100);
+  ASSERT_TRUE(connection.Send(body));
+  const HttpResponse response = connection.Receive();
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(CutCandidatePieces(response.body).size(), 3u);
+}
+
 TEST_F(HttpServerTest, SlowClientsDoNotHoldUpOthers) {
   // More stalled connections than worker threads, each with half a header.
   std::vector<std::unique_ptr<LoopbackConnection>> stalled;
