@@ -262,6 +262,27 @@ TEST(HttpServer, ThousandSlowHeadersNeitherLockOutRequestsNorStayForever) {
   EXPECT_EQ(closed, kSlow);
 }
 
+TEST(HttpServer, ClosesConnectionsBeyondItsLimitAndKeepsServingTheOthers) {
+  testing::FakeEngine engine({U'一'});
+  ServerOptions options = TestOptions();
+  options.connectionLimit = 3;
+  std::string error;
+  std::unique_ptr<HttpServer> server = HttpServer::Start(engine, options, &error);
+  ASSERT_NE(server, nullptr) << error;
+  std::vector<std::unique_ptr<LoopbackConnection>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<LoopbackConnection>(server->port(), 5000));
+    ASSERT_TRUE(held.back()->Send(PostRequest("/", "type=1&wd=1a2")));
+    ASSERT_EQ(held.back()->Receive().status, 200);  // admitted, and kept alive
+  }
+  LoopbackConnection over(server->port(), 5000);
+  EXPECT_TRUE(over.PeerClosed());
+  for (auto& connection : held) {
+    ASSERT_TRUE(connection->Send(GetRequest("GET", "/healthz")));
+    EXPECT_EQ(connection->Receive().status, 200);
+  }
+}
+
 TEST(HttpServer, ClosesConnectionsThatFallSilent) {
   testing::FakeEngine engine({U'一'});
   ServerOptions options = TestOptions();
