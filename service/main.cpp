@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
                               : StderrIsUsable()       ? std::string()
                                                        : ProgramDirectory() + "/lanjian-recognizer.log";
   if (!logFile.empty() && !SetServiceLogFile(logFile, kDefaultLogFileBytes, &error)) {
-    WriteServiceLog(error);
-    return 1;
+    // A read-only folder should not cost the user recognition: go on without.
+    WriteServiceLog(error + "; the log goes to stderr");
   }
   if (!IsPadCandidate(U'一')) {
     WriteServiceLog("the C library cannot convert to code page 936 (are the gconv modules installed?)");

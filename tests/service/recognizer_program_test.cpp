@@ -2,10 +2,14 @@
 // log and a clean stop on a signal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +74,39 @@ TEST(RecognizerProgram, HelpAndStartUpFailuresExitClearly) {
     ChildProcess wrong(kProgram, {"--bogus"});
     EXPECT_EQ(wrong.Wait(10000), 2);
     EXPECT_NE(wrong.stderrText().find("unknown option"), std::string::npos);
+  }
+  {
+    // A log file that cannot be written is reported, and the service runs on.
+    ChildProcess unwritableLog(kProgram, {"--engine", "zinnia", "--listen", "127.0.0.1:0", "--log-file",
+                                          "/nonexistent-folder/service.log"});
+    EXPECT_TRUE(unwritableLog.WaitForStderr("listening on", 30000)) << unwritableLog.stderrText();
+    EXPECT_NE(unwritableLog.stderrText().find("cannot open the log file /nonexistent-folder/service.log"),
+              std::string::npos);
+    unwritableLog.Signal(SIGTERM);
+    EXPECT_EQ(unwritableLog.Wait(10000), 0);
+  }
+  {
+    // With a log file, every line goes there and none to stderr.
+    const std::string path = ::testing::TempDir() + "lanjian-program-test-" + std::to_string(::getpid()) + ".log";
+    std::remove(path.c_str());
+    ChildProcess logged(kProgram, {"--engine", "zinnia", "--listen", "127.0.0.1:0", "--log-file", path});
+    std::string text;
+    for (int i = 0; i < 300 && text.find("listening on") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::ifstream in(path);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::uint16_t port = ListeningPort(text);
+    ASSERT_NE(port, 0) << text;
+    EXPECT_EQ(testing::Exchange(port, testing::GetRequest("GET", "/healthz")).status, 200);
+    logged.Signal(SIGTERM);
+    EXPECT_EQ(logged.Wait(10000), 0);
+    std::ifstream in(path);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("GET /healthz 200"), std::string::npos) << text;
+    EXPECT_NE(text.find("lanjian-recognizer: stopped\n"), std::string::npos) << text;
+    EXPECT_EQ(logged.stderrText(), "");
+    std::remove(path.c_str());
   }
   {
     ChildProcess noModel(kProgram, {"--engine", "zinnia", "--listen", "127.0.0.1:0", "--model", "/nonexistent.model"});
