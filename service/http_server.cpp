@@ -335,11 +335,10 @@ bool OpenAcceptor(HttpServer::State& state, std::uint16_t* boundPort, std::strin
     return false;
   }
 #ifdef _WIN32
-  // Windows' SO_REUSEADDR would let a second service take the port over;
-  // exclusive use makes it refuse instead.
-  const BOOL on = TRUE;
-  ::setsockopt(acceptor.native_handle(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
-               reinterpret_cast<const char*>(&on), sizeof on);
+  // No option: Windows' SO_REUSEADDR would let a second service take the port
+  // over, and SO_EXCLUSIVEADDRUSE can keep the port from a restarted service
+  // while the old one's connections linger; the default refuses a second
+  // listener and ignores lingering connections.
 #else
   // Lets a restarted service bind while old connections linger in TIME_WAIT;
   // a second listener on the same port is still refused.

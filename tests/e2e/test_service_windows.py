@@ -98,12 +98,13 @@ def wine():
 class WindowsService:
     """lanjian-recognizer.exe under Wine, its log in a file of its own."""
 
-    def __init__(self, desktop, folder, *args):
+    def __init__(self, desktop, folder, *args, port=None):
         self.desktop = desktop
-        self.port = free_port()
-        self.log_path = Path(folder) / "服务日志.log"  # a path only UTF-16 arguments keep
+        self.port = port or free_port()
+        own = Path(tempfile.mkdtemp(dir=folder))
+        self.log_path = own / "服务日志.log"  # a path only UTF-16 arguments keep
         # Output to files: a wineserver the program starts would hold pipes open.
-        self.output = open(Path(folder) / "console.txt", "wb")
+        self.output = open(own / "console.txt", "wb")
         self.process = desktop.start(SERVICE_EXE, "--listen", f"127.0.0.1:{self.port}",
                                      "--log-file", self.log_path, *args,
                                      stdout=self.output, stderr=self.output)
@@ -174,3 +175,9 @@ def test_windows_service_stops_on_the_launchers_event_and_refuses_a_taken_port(w
         assert "stopping on the stop event" in log and log.rstrip().endswith("stopped")
         with pytest.raises(OSError):
             socket.create_connection(("127.0.0.1", service.port), timeout=5)
+
+        # Started again at once on the same port (the user restarts the
+        # product), while the closed connections still linger: it comes up.
+        again = WindowsService(wine, folder, port=service.port)
+        assert wine.run(STOP_TOOL, again.pid, 15000, timeout=60).returncode == 0
+        assert again.wait(20) == 0
