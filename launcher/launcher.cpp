@@ -1,0 +1,95 @@
+#include "launcher/launcher.h"
+
+#include <string>
+#include <vector>
+
+#include "launcher/launcher_messages.h"
+#include "launcher/launcher_platform.h"
+#include "net/url_helpers.h"
+
+namespace {
+
+std::string Beside(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
+
+// Asks the service to stop and waits for it, bounded; ends it when it does
+// not stop in time.
+void StopService() {
+  RequestServiceStop();
+  std::uint32_t exitCode = 0;
+  if (!ServiceEnded(kServiceStopSeconds * 1000, &exitCode)) {
+    KillService();
+    ServiceEnded(kServiceStopSeconds * 1000, &exitCode);
+  }
+}
+
+// Starts the service and waits until it answers /healthz. False (after a
+// message) when it cannot start, ends early or does not answer in time; a
+// service that does not answer is ended, so that nothing is left behind.
+bool StartServiceAndWait(const std::string& folder, const std::string& host, int port) {
+  for (const char* name : {kServiceProgram, kServiceModel}) {
+    if (!FileExists(Beside(folder, name))) {
+      ShowLauncherMessage(MissingFileMessage(name, folder));
+      return false;
+    }
+  }
+  const std::string program = Beside(folder, kServiceProgram);
+  const std::string log = Beside(folder, kServiceLog);
+  const std::uint32_t error = StartServiceProcess(program, {"--listen", host + ":" + std::to_string(port)});
+  if (error != 0) {
+    ShowLauncherMessage(CannotStartMessage(program, error));
+    return false;
+  }
+  const std::int64_t deadline = NowMs() + kServiceStartSeconds * 1000;
+  for (;;) {
+    std::uint32_t exitCode = 0;
+    if (ServiceEnded(0, &exitCode)) {
+      ShowLauncherMessage(ServiceExitedEarlyMessage(exitCode, log));
+      return false;
+    }
+    if (HealthzAnswers(host, port)) return true;
+    if (NowMs() >= deadline) {
+      StopService();
+      ShowLauncherMessage(ServiceNotAnsweringMessage(
+          "http://" + host + ":" + std::to_string(port) + "/healthz", kServiceStartSeconds, log));
+      return false;
+    }
+    // The pause between probes; an early end shows at the loop's top.
+    ServiceEnded(kHealthPollMs, &exitCode);
+  }
+}
+
+}  // namespace
+
+int RunLauncher() {
+  const std::string folder = LauncherFolder();
+  const std::string pad = Beside(folder, kPadProgram);
+  if (!FileExists(pad)) {
+    ShowLauncherMessage(MissingFileMessage(kPadProgram, folder));
+    return 1;
+  }
+
+  // The address the pad was built to use; a service already answering there
+  // (another launcher's, or one the user runs) is used and left alone.
+  const std::string host = UrlHost(LANJIAN_SERVICE_URL);
+  const int port = UrlPort(LANJIAN_SERVICE_URL);
+  const bool ownService = !HealthzAnswers(host, port);
+  if (ownService && !StartServiceAndWait(folder, host, port)) return 1;
+
+  const std::uint32_t padError = StartPadProcess(pad);
+  if (padError != 0) {
+    if (ownService) StopService();
+    ShowLauncherMessage(CannotStartMessage(pad, padError));
+    return 1;
+  }
+
+  bool serviceRunning = ownService;
+  while (WaitForPadOrService(serviceRunning) == Ended::Service) {
+    // The pad keeps running without candidates; say why.
+    serviceRunning = false;
+    std::uint32_t exitCode = 0;
+    ServiceEnded(0, &exitCode);
+    ShowLauncherMessage(ServiceEndedDuringRunMessage(exitCode, Beside(folder, kServiceLog)));
+  }
+  if (serviceRunning) StopService();
+  return static_cast<int>(PadExitCode());
+}

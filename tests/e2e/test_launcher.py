@@ -1,0 +1,72 @@
+"""lanjian.exe with a stand-in service: what it starts, with which address,
+what it stops when the pad closes, a service that already answers, and the
+message boxes when it cannot go on. The unpacked package with the real
+service is tested in test_package.py."""
+import pytest
+
+from tests.e2e.launcher_session import (message_boxes, processes_in, stub_folder, stub_record, healthz,
+                                        wait_for_no_processes)
+from tests.e2e.pad_session import INFO_TITLE, MAIN_CAPTION, Inspector, Pad, PageServer, service_address
+from tests.e2e.window_tool import wait_until, window_tool
+
+
+def info_boxes(inspector):
+    return [w for w in inspector.top_windows(INFO_TITLE) if w["visible"]]
+
+
+def close_and_wait(pad):
+    window_tool(pad.desktop, "close", pad.main["hwnd"])
+    return pad.wait_exit(timeout=20)
+
+
+def test_the_launcher_starts_its_service_hidden_and_stops_it_when_the_pad_closes(desktop, tmp_path):
+    assert healthz() is None, "something already answers at the pad's address"
+    folder = stub_folder(tmp_path)
+    pad = Pad(desktop, folder / "lanjian.exe")
+    host, port = service_address()
+    assert stub_record(folder)[:2] == [f"args --listen {host}:{port}", "listening"]
+    assert healthz() == (200, b"ok")
+    # Nothing on screen but the pad: the service runs without a window.
+    service_windows = [w for w in pad.inspector.top_windows() if w["visible"] and w["pid"] != pad.main["pid"]
+                       and w["caption"] not in ("", MAIN_CAPTION)]
+    assert service_windows == []
+    assert info_boxes(pad.inspector) == []
+
+    assert close_and_wait(pad) == 0
+    assert stub_record(folder)[2:] == ["stop requested", "exit 0"]
+    assert wait_for_no_processes(folder) == []
+    assert healthz() is None
+
+
+def test_a_service_already_answering_is_used_and_left_running(desktop, tmp_path):
+    folder = stub_folder(tmp_path)
+    with PageServer():
+        pad = Pad(desktop, folder / "lanjian.exe")
+        assert close_and_wait(pad) == 0
+        assert stub_record(folder) == []  # never started
+        assert healthz() is not None and healthz()[0] == 200
+        assert info_boxes(pad.inspector) == []
+    assert wait_for_no_processes(folder) == []
+
+
+@pytest.mark.parametrize("mode, missing, expected", [
+    ("exit:3", None, ["exit code 3", "退出码 3", "lanjian-recognizer.log"]),
+    ("serve", "lanjian-pad.exe", ["lanjian-pad.exe is missing", "找不到 lanjian-pad.exe"]),
+])
+def test_a_launch_that_cannot_go_on_says_why_and_ends_with_code_1(desktop, tmp_path, mode, missing, expected):
+    folder = stub_folder(tmp_path)
+    if missing:
+        (folder / missing).unlink()
+    inspector = Inspector(desktop)
+    process = desktop.start(folder / "lanjian.exe", env=desktop.env(LANJIAN_STUB_SERVICE=mode))
+    boxes = wait_until(lambda: message_boxes(inspector), bool, 20)
+    assert len(boxes) == 1, boxes
+    box, text = boxes[0]
+    for part in expected:
+        assert part in text, text
+    windows_folder = "Z:" + str(folder).replace("/", "\\")
+    assert windows_folder.lower() in text.lower(), text
+    assert inspector.top_windows(MAIN_CAPTION) == []
+    window_tool(desktop, "close", box["hwnd"])
+    assert process.wait(timeout=10) == 1
+    assert wait_for_no_processes(folder) == []
