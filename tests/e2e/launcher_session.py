@@ -2,17 +2,16 @@
 the launcher and the pad beside a stand-in service (tests/tools/
 lanjian_stub_service.cpp copied as lanjian-recognizer.exe)."""
 import http.client
+import os
 import shutil
 import subprocess
 import time
 import zipfile
-from pathlib import Path
 
 from tests.e2e.pad_session import service_address
 from tests.harness.wine import BUILD, ROOT
 
 ZIP = ROOT / "build" / "dist" / "lanjian-windows-x64.zip"
-PACKAGE_PROGRAMS = ["lanjian.exe", "lanjian-pad.exe", "lanjian-recognizer.exe"]
 STUB = BUILD / "tests" / "lanjian_stub_service.exe"
 BOX_TITLE = "澜笺手写输入法 Lanjian"
 # A folder name with Chinese text and a space, as a user's own folders have.
@@ -58,12 +57,18 @@ def healthz():
         connection.close()
 
 
+def windows_path(path):
+    """A Linux path as Wine's programs see it (the Z: drive)."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
 def processes_in(folder):
-    """Command lines of running processes started from `folder` (Wine shows a
-    program's Windows path, Z:\\... with backslashes)."""
-    marker = folder.name.lower()
-    lines = subprocess.run(["ps", "-eo", "args"], capture_output=True, text=True).stdout.splitlines()
-    return [line for line in lines if marker in line.lower() and any(p in line for p in PACKAGE_PROGRAMS)]
+    """Command lines of the running processes of a program in `folder` or
+    below: the first shows its Linux path, those it starts their Windows one."""
+    markers = (str(folder).lower(), windows_path(folder).lower())
+    lines = subprocess.run(["ps", "-eo", "args"], capture_output=True, text=True,
+                           env=dict(os.environ, LC_ALL="C.UTF-8")).stdout.splitlines()
+    return [line for line in lines if any(m in line.lower() for m in markers)]
 
 
 def wait_for_no_processes(folder, timeout=10):

@@ -4,8 +4,8 @@ message boxes when it cannot go on. The unpacked package with the real
 service is tested in test_package.py."""
 import pytest
 
-from tests.e2e.launcher_session import (message_boxes, processes_in, stub_folder, stub_record, healthz,
-                                        wait_for_no_processes)
+from tests.e2e.launcher_session import (healthz, message_boxes, stub_folder, stub_record, wait_for_no_processes,
+                                        windows_path)
 from tests.e2e.pad_session import INFO_TITLE, MAIN_CAPTION, Inspector, Pad, PageServer, service_address
 from tests.e2e.window_tool import wait_until, window_tool
 
@@ -64,8 +64,7 @@ def test_a_launch_that_cannot_go_on_says_why_and_ends_with_code_1(desktop, tmp_p
     box, text = boxes[0]
     for part in expected:
         assert part in text, text
-    windows_folder = "Z:" + str(folder).replace("/", "\\")
-    assert windows_folder.lower() in text.lower(), text
+    assert windows_path(folder) in text, text
     assert inspector.top_windows(MAIN_CAPTION) == []
     window_tool(desktop, "close", box["hwnd"])
     assert process.wait(timeout=10) == 1

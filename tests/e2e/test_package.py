@@ -8,7 +8,7 @@ import subprocess
 import pytest
 
 from tests.e2e.handwriting_session import CANDIDATE_IDS, CHARACTERS, captions, draw
-from tests.e2e.launcher_session import FOLDER_NAME, ZIP, healthz, processes_in, unpack, wait_for_no_processes
+from tests.e2e.launcher_session import FOLDER_NAME, ZIP, healthz, unpack, wait_for_no_processes
 from tests.e2e.pad_session import INFO_TITLE, Pad
 from tests.e2e.window_tool import wait_until, window_tool
 from tests.harness.wine import BUILD, ROOT
