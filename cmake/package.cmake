@@ -1,14 +1,11 @@
 # The Windows package (windows tree only): lanjian.exe, lanjian-pad.exe,
 # lanjian-recognizer.exe, the model and README.txt in one zip, made by CPack:
 #   cpack --config build/windows/CPackConfig.cmake   (scripts/package does it)
-# The model is trained by the native tree; LANJIAN_PACKAGE_MODEL says where
-# it is.
+# The model is the copy the service's build puts beside lanjian-recognizer.exe
+# (trained by the native tree).
 if(NOT WIN32 OR LANJIAN_FUZZ)
   return()
 endif()
-
-set(LANJIAN_PACKAGE_MODEL "${PROJECT_SOURCE_DIR}/build/native/lanjian-ours.model" CACHE FILEPATH
-    "The recognition model the package ships (made by the native tree)")
 
 # README.txt: Windows line ends and a UTF-8 signature, so that Notepad shows
 # the Chinese text on any system.
@@ -16,8 +13,8 @@ string(REGEX REPLACE "^http://([^/]+).*$" "\\1" ADDRESS "${LANJIAN_SERVICE_URL}"
 # The launcher's bound on the service's start, as launcher/launcher.h sets it.
 file(STRINGS "${PROJECT_SOURCE_DIR}/launcher/launcher.h" start_line REGEX "kServiceStartSeconds = [0-9]+")
 string(REGEX REPLACE ".*kServiceStartSeconds = ([0-9]+).*" "\\1" START_SECONDS "${start_line}")
-set(LOG_LIMIT_ZH "大小有上限")
-set(LOG_LIMIT_EN "its size is bounded")
+set(LOG_LIMIT_ZH "超过 1 MiB 时旧内容改存为 lanjian-recognizer.log.1，共约 2 MiB")
+set(LOG_LIMIT_EN "past 1 MiB the older lines move to lanjian-recognizer.log.1: about 2 MiB in all")
 configure_file("${PROJECT_SOURCE_DIR}/package/README.txt.in" "${CMAKE_BINARY_DIR}/package/README.body.txt" @ONLY
                NEWLINE_STYLE CRLF)
 file(READ "${CMAKE_BINARY_DIR}/package/README.body.txt" readme_body)
@@ -27,10 +24,11 @@ file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/package/README.txt" CONTENT "${utf8_si
 install(TARGETS lanjian lanjian-pad RUNTIME DESTINATION .)
 if(TARGET lanjian-recognizer)
   install(TARGETS lanjian-recognizer RUNTIME DESTINATION .)
+  install(FILES "${CMAKE_BINARY_DIR}/lanjian-ours.model" DESTINATION .)
 else()
   message(STATUS "package: this tree builds no lanjian-recognizer.exe; scripts/package will refuse to package")
 endif()
-install(FILES "${LANJIAN_PACKAGE_MODEL}" "${CMAKE_BINARY_DIR}/package/README.txt" DESTINATION .)
+install(FILES "${CMAKE_BINARY_DIR}/package/README.txt" DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME lanjian)

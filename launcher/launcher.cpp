@@ -34,7 +34,8 @@ bool StartServiceAndWait(const std::string& folder, const std::string& host, int
   }
   const std::string program = Beside(folder, kServiceProgram);
   const std::string log = Beside(folder, kServiceLog);
-  const std::uint32_t error = StartServiceProcess(program, {"--listen", host + ":" + std::to_string(port)});
+  const std::uint32_t error =
+      StartServiceProcess(program, {"--listen", host + ":" + std::to_string(port), "--log-file", log});
   if (error != 0) {
     ShowLauncherMessage(CannotStartMessage(program, error));
     return false;

@@ -1,5 +1,6 @@
-// The stop request lanjian-recognizer.exe honours when it runs without a
-// console: it stops accepting, answers what it has received and exits 0.
+// The stop request lanjian-recognizer.exe honours with or without a console:
+// it stops accepting, answers what it has received and exits 0 within about
+// six seconds.
 #pragma once
 #include <cstdint>
 

@@ -24,7 +24,8 @@ def test_the_launcher_starts_its_service_hidden_and_stops_it_when_the_pad_closes
     folder = stub_folder(tmp_path)
     pad = Pad(desktop, folder / "lanjian.exe")
     host, port = service_address()
-    assert stub_record(folder)[:2] == [f"args --listen {host}:{port}", "listening"]
+    log = windows_path(folder / "lanjian-recognizer.log")
+    assert stub_record(folder)[:2] == [f"args --listen {host}:{port} --log-file {log}", "listening"]
     assert healthz() == (200, b"ok")
     # Nothing on screen but the pad: the service runs without a window.
     service_windows = [w for w in pad.inspector.top_windows() if w["visible"] and w["pid"] != pad.main["pid"]

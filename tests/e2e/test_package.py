@@ -30,7 +30,7 @@ def test_the_unpacked_package_recognises_a_character_and_ends_cleanly(desktop, p
     folder = unpack(package, tmp_path / FOLDER_NAME)
 
     pad = Pad(desktop, folder / "lanjian.exe", timeout=40)
-    assert healthz() == (200, b"ok")
+    assert healthz() == (200, b"ok\n")
     draw(pad, CHARACTERS["十"])
     shown = wait_until(lambda: captions(pad), lambda c: "十" in c, 10)
     assert "十" in shown, shown

@@ -28,7 +28,8 @@ TEST_F(LauncherTest, StartsTheServiceAtThePadsAddressThenThePadAndStopsTheServic
   EXPECT_EQ(RunLauncher(), 0);
   EXPECT_EQ(record().events,
             (Events{"start service lanjian-recognizer.exe", "start pad lanjian-pad.exe", "stop"}));
-  EXPECT_EQ(record().serviceArgs, (std::vector<std::string>{"--listen", kListen}));
+  EXPECT_EQ(record().serviceArgs,
+            (std::vector<std::string>{"--listen", kListen, "--log-file", "C:\\lanjian\\lanjian-recognizer.log"}));
   EXPECT_GE(record().padStartedAt, 3000);  // not before /healthz answered
   EXPECT_LT(record().padStartedAt, 3000 + kHealthPollMs + 50);
   EXPECT_TRUE(record().messages.empty());

@@ -11,10 +11,12 @@
 // "exit:N" ends at once with code N; "stubborn" serves and ignores the stop.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -75,19 +77,29 @@ SOCKET Listen(const std::string& hostPort) {
   return s;
 }
 
+std::string Utf8(const wchar_t* text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), n, nullptr, nullptr);
+  return utf8;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   recordPath = self;
   recordPath = recordPath.substr(0, recordPath.find_last_of(L"\\/") + 1) + L"lanjian-stub-service.txt";
 
+  // The arguments as UTF-16: paths may hold any character.
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::string args, listenAt;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) args += ' ';
-    args += argv[i];
-    if (!std::strcmp(argv[i], "--listen") && i + 1 < argc) listenAt = argv[i + 1];
+    args += Utf8(argv[i]);
+    if (!std::wcscmp(argv[i], L"--listen") && i + 1 < argc) listenAt = Utf8(argv[i + 1]);
   }
   Record("args " + args);
   const char* modeText = std::getenv("LANJIAN_STUB_SERVICE");
