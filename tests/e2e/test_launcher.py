@@ -70,3 +70,17 @@ def test_a_launch_that_cannot_go_on_says_why_and_ends_with_code_1(desktop, tmp_p
     window_tool(desktop, "close", box["hwnd"])
     assert process.wait(timeout=10) == 1
     assert wait_for_no_processes(folder) == []
+
+
+def test_a_launcher_that_is_ended_takes_its_service_with_it(desktop, tmp_path):
+    # As Task Manager's "End task" would: the service must not stay behind
+    # holding the port with no one left to stop it.
+    folder = stub_folder(tmp_path)
+    pad = Pad(desktop, folder / "lanjian.exe")
+    assert healthz() == (200, b"ok")
+    desktop._end(pad.process)
+    assert wait_until(healthz, lambda answer: answer is None, 10) is None
+    assert stub_record(folder)[-1] == "listening"  # ended, not stopped
+    assert wait_for_no_processes(folder / "lanjian-recognizer.exe") == []
+    window_tool(desktop, "close", pad.main["hwnd"])  # the pad itself is the user's to close
+    assert wait_for_no_processes(folder) == []
