@@ -7,19 +7,19 @@ if(NOT WIN32 OR LANJIAN_FUZZ)
   return()
 endif()
 
-# README.txt: Windows line ends and a UTF-8 signature, so that Notepad shows
-# the Chinese text on any system.
+# README.txt names the service's address and the launcher's bound on its
+# start (as launcher/launcher.h sets it).
 string(REGEX REPLACE "^http://([^/]+).*$" "\\1" ADDRESS "${LANJIAN_SERVICE_URL}")
-# The launcher's bound on the service's start, as launcher/launcher.h sets it.
 file(STRINGS "${PROJECT_SOURCE_DIR}/launcher/launcher.h" start_line REGEX "kServiceStartSeconds = [0-9]+")
 string(REGEX REPLACE ".*kServiceStartSeconds = ([0-9]+).*" "\\1" START_SECONDS "${start_line}")
-set(LOG_LIMIT_ZH "超过 1 MiB 时旧内容改存为 lanjian-recognizer.log.1，共约 2 MiB")
-set(LOG_LIMIT_EN "past 1 MiB the older lines move to lanjian-recognizer.log.1: about 2 MiB in all")
-configure_file("${PROJECT_SOURCE_DIR}/package/README.txt.in" "${CMAKE_BINARY_DIR}/package/README.body.txt" @ONLY
-               NEWLINE_STYLE CRLF)
-file(READ "${CMAKE_BINARY_DIR}/package/README.body.txt" readme_body)
+# Windows line ends and a UTF-8 signature, so that Notepad shows the Chinese
+# text on any system.
+file(READ "${PROJECT_SOURCE_DIR}/package/README.txt.in" readme_body)
+string(CONFIGURE "${readme_body}" readme_body @ONLY)
 string(ASCII 239 187 191 utf8_signature)
-file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/package/README.txt" CONTENT "${utf8_signature}${readme_body}")
+file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/package/README.txt" CONTENT "${utf8_signature}${readme_body}"
+     NEWLINE_STYLE CRLF)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/package/README.txt.in")
 
 install(TARGETS lanjian lanjian-pad RUNTIME DESTINATION .)
 if(TARGET lanjian-recognizer)
