@@ -22,14 +22,18 @@ void StopService() {
   }
 }
 
-// Starts the service and waits until it answers /healthz. False (after a
+enum class Service { Failed, Own, Other };
+
+// Starts the service and waits until it answers /healthz. Failed (after a
 // message) when it cannot start, ends early or does not answer in time; a
 // service that does not answer is ended, so that nothing is left behind.
-bool StartServiceAndWait(const std::string& folder, const std::string& host, int port) {
+// Other when it ended because another one (started by a second launcher at
+// the same moment) took the address first and answers there.
+Service StartServiceAndWait(const std::string& folder, const std::string& host, int port) {
   for (const char* name : {kServiceProgram, kServiceModel}) {
     if (!FileExists(Beside(folder, name))) {
       ShowLauncherMessage(MissingFileMessage(name, folder));
-      return false;
+      return Service::Failed;
     }
   }
   const std::string program = Beside(folder, kServiceProgram);
@@ -38,21 +42,22 @@ bool StartServiceAndWait(const std::string& folder, const std::string& host, int
       StartServiceProcess(program, {"--listen", host + ":" + std::to_string(port), "--log-file", log});
   if (error != 0) {
     ShowLauncherMessage(CannotStartMessage(program, error));
-    return false;
+    return Service::Failed;
   }
   const std::int64_t deadline = NowMs() + kServiceStartSeconds * 1000;
   for (;;) {
     std::uint32_t exitCode = 0;
     if (ServiceEnded(0, &exitCode)) {
+      if (HealthzAnswers(host, port)) return Service::Other;
       ShowLauncherMessage(ServiceExitedEarlyMessage(exitCode, log));
-      return false;
+      return Service::Failed;
     }
-    if (HealthzAnswers(host, port)) return true;
+    if (HealthzAnswers(host, port)) return Service::Own;
     if (NowMs() >= deadline) {
       StopService();
       ShowLauncherMessage(ServiceNotAnsweringMessage(
           "http://" + host + ":" + std::to_string(port) + "/healthz", kServiceStartSeconds, log));
-      return false;
+      return Service::Failed;
     }
     // The pause between probes; an early end shows at the loop's top.
     ServiceEnded(kHealthPollMs, &exitCode);
@@ -73,8 +78,9 @@ int RunLauncher() {
   // (another launcher's, or one the user runs) is used and left alone.
   const std::string host = UrlHost(LANJIAN_SERVICE_URL);
   const int port = UrlPort(LANJIAN_SERVICE_URL);
-  const bool ownService = !HealthzAnswers(host, port);
-  if (ownService && !StartServiceAndWait(folder, host, port)) return 1;
+  const Service service = HealthzAnswers(host, port) ? Service::Other : StartServiceAndWait(folder, host, port);
+  if (service == Service::Failed) return 1;
+  const bool ownService = service == Service::Own;
 
   const std::uint32_t padError = StartPadProcess(pad);
   if (padError != 0) {
@@ -85,8 +91,11 @@ int RunLauncher() {
 
   bool serviceRunning = ownService;
   while (WaitForPadOrService(serviceRunning) == Ended::Service) {
-    // The pad keeps running without candidates; say why.
     serviceRunning = false;
+    // Another service may answer at the address (one started by a second
+    // launcher at the same moment took the port); then nothing is lost.
+    if (HealthzAnswers(host, port)) continue;
+    // The pad keeps running without candidates; say why.
     std::uint32_t exitCode = 0;
     ServiceEnded(0, &exitCode);
     ShowLauncherMessage(ServiceEndedDuringRunMessage(exitCode, Beside(folder, kServiceLog)));

@@ -49,7 +49,7 @@ bool FileExists(const std::string& path) {
 bool HealthzAnswers(const std::string&, int) {
   ++theRecord.probes;
   clock += 2;
-  if (theScript.otherServiceAnswers) return true;
+  if (theScript.otherServiceAnswers && clock >= theScript.otherServiceFromMs) return true;
   return ServiceRunning() && theScript.serviceReadyAfterMs >= 0 &&
          clock >= serviceStartedAt + theScript.serviceReadyAfterMs;
 }

@@ -13,6 +13,7 @@ struct Script {
   std::string folder = "C:\\lanjian";
   std::set<std::string> missing;             // names beside the launcher that do not exist
   bool otherServiceAnswers = false;          // something already answers /healthz
+  std::int64_t otherServiceFromMs = 0;       // ... from this moment on
   std::uint32_t serviceStartError = 0;
   std::int64_t serviceReadyAfterMs = 800;    // -1: never answers
   std::int64_t serviceExitsAfterMs = -1;     // ends on its own this long after its start

@@ -42,6 +42,24 @@ TEST_F(LauncherTest, AServiceAlreadyAnsweringIsUsedAndLeftAlone) {
   EXPECT_EQ(record().events, (Events{"start pad lanjian-pad.exe"}));
 }
 
+TEST_F(LauncherTest, AServiceThatLosesTheAddressToOneStartedAtTheSameMomentGivesWayToIt) {
+  // Two launchers at once: both find nobody answering, the other one's
+  // service takes the port and ours ends with "already in use".
+  // The service loads its model before it binds, so ours fails only once the
+  // other one holds the port (from 50 ms), before the pad starts or after.
+  for (const std::int64_t oursEndsAt : {60, 400}) {
+    fake_launcher::Reset();
+    script().otherServiceAnswers = true;
+    script().otherServiceFromMs = 50;
+    script().serviceExitsAfterMs = oursEndsAt;
+    script().serviceExitCode = 1;
+    EXPECT_EQ(RunLauncher(), 0) << oursEndsAt;
+    EXPECT_EQ(record().events, (Events{"start service lanjian-recognizer.exe", "start pad lanjian-pad.exe"}))
+        << oursEndsAt;
+    EXPECT_TRUE(record().messages.empty()) << oursEndsAt;
+  }
+}
+
 TEST_F(LauncherTest, AMissingFileIsNamedAndNothingIsStarted) {
   for (const std::string name : {"lanjian-pad.exe", "lanjian-recognizer.exe", "lanjian-ours.model"}) {
     fake_launcher::Reset();
