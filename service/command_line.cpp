@@ -2,7 +2,9 @@
 
 #include <thread>
 
+#ifdef LANJIAN_HAVE_ZINNIA_ENGINE
 #include "service/zinnia_engine.h"
+#endif
 
 namespace lanjian {
 namespace {
@@ -51,6 +53,27 @@ bool OursEngineBuilt() {
 #endif
 }
 
+bool ZinniaEngineBuilt() {
+#ifdef LANJIAN_HAVE_ZINNIA_ENGINE
+  return true;
+#else
+  return false;
+#endif
+}
+
+namespace {
+
+std::string DefaultEngine() { return OursEngineBuilt() ? "ours" : "zinnia"; }
+
+std::string EngineList() {
+  std::string list;
+  if (OursEngineBuilt()) list = "ours";
+  if (ZinniaEngineBuilt()) list += list.empty() ? "zinnia" : " or zinnia";
+  return list;
+}
+
+}  // namespace
+
 std::string UsageText() {
   std::string text =
       "Usage: lanjian-recognizer [options]\n"
@@ -58,19 +81,24 @@ std::string UsageText() {
       "\n"
       "  --listen HOST:PORT   address to listen on (default 127.0.0.1:8461; port 0 picks one)\n"
       "  --threads N          worker threads (default: one per processor)\n"
-      "  --model PATH         zinnia model (default " +
-      std::string(kDefaultZinniaModel) + ")\n";
+      "  --engine NAME        recogniser: " + EngineList() + " (default " + DefaultEngine() + ")\n";
   if (OursEngineBuilt()) {
-    text +=
-        "  --engine NAME        recogniser: ours or zinnia (default ours)\n"
-        "  --ours-model PATH    our engine's model (default lanjian-ours.model beside the program)\n";
-  } else {
-    text += "  --engine NAME        recogniser: zinnia (the only one in this build)\n";
+    text += "  --ours-model PATH    our engine's model (default lanjian-ours.model beside the program)\n";
   }
+#ifdef LANJIAN_HAVE_ZINNIA_ENGINE
+  text += "  --model PATH         zinnia model (default " + std::string(kDefaultZinniaModel) + ")\n";
+#endif
   text +=
+      "  --log-file PATH      write the log to PATH instead of stderr; at 1 MiB it moves to\n"
+      "                       PATH.1 and a new file starts\n"
       "  --help               show this help and exit\n"
       "\n"
-      "Logs one line per request on stderr. Stops on SIGTERM or SIGINT.\n";
+#ifdef _WIN32
+      "Logs one line per request. Stops on Ctrl+C, when its console closes, or when the\n"
+      "event Local\\lanjian-recognizer-stop-<its process id> is set.\n";
+#else
+      "Logs one line per request. Stops on SIGTERM or SIGINT.\n";
+#endif
   return text;
 }
 
@@ -79,8 +107,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   ServiceOptions& options = result.options;
   // Ours reads order-free, cursive and key-point writing far better than
   // zinnia on the benchmark, so it is the default wherever it is built.
-  options.engine = OursEngineBuilt() ? "ours" : "zinnia";
+  options.engine = DefaultEngine();
+#ifdef LANJIAN_HAVE_ZINNIA_ENGINE
   options.model = kDefaultZinniaModel;
+#endif
   const unsigned cores = std::thread::hardware_concurrency();
   options.server.threads = cores == 0 ? 2 : cores;
 
@@ -105,7 +135,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     if (name != "--listen" && name != "--threads" && name != "--model" && name != "--engine" &&
-        name != "--ours-model") {
+        name != "--ours-model" && name != "--log-file") {
       return fail("unknown option: " + args[i]);
     }
     if (!haveValue) {
@@ -123,16 +153,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       options.server.threads = static_cast<unsigned>(threads);
     } else if (name == "--model") {
+      if (!ZinniaEngineBuilt()) return fail("--model is zinnia's model, and this build has no zinnia");
       if (value.empty()) return fail("--model needs a path");
       options.model = value;
+    } else if (name == "--log-file") {
+      if (value.empty()) return fail("--log-file needs a path");
+      options.logFile = value;
     } else if (name == "--ours-model") {
       if (value.empty()) return fail("--ours-model needs a path");
       options.oursModel = value;
     } else if (name == "--engine") {
-      if (value == "zinnia" || (value == "ours" && OursEngineBuilt())) {
+      if ((value == "zinnia" && ZinniaEngineBuilt()) || (value == "ours" && OursEngineBuilt())) {
         options.engine = value;
-      } else if (value == "ours") {
-        return fail("this build has no engine \"ours\"; use --engine zinnia");
+      } else if (value == "ours" || value == "zinnia") {
+        return fail("this build has no engine \"" + value + "\"; use --engine " + EngineList());
       } else {
         return fail("unknown engine \"" + value + "\"");
       }

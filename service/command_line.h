@@ -12,6 +12,7 @@ struct ServiceOptions {
   std::string engine;      // "zinnia" or "ours"
   std::string model;       // zinnia model
   std::string oursModel;   // our own engine's model; empty means beside the program
+  std::string logFile;     // the log goes here instead of stderr; empty means stderr
   bool help = false;
 };
 
@@ -21,8 +22,9 @@ struct CommandLine {
   std::string error;
 };
 
-// True when this build carries our own engine.
+// Which engines this build carries (zinnia only where its library is: Linux).
 bool OursEngineBuilt();
+bool ZinniaEngineBuilt();
 
 // args excludes the program name. Options take "--name value" or "--name=value".
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

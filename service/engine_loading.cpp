@@ -1,27 +1,16 @@
 #include "service/engine_loading.h"
 
-#include <unistd.h>
-
-#include <climits>
-
+#include "service/service_platform.h"
+#ifdef LANJIAN_HAVE_ZINNIA_ENGINE
 #include "service/zinnia_engine.h"
+#endif
 #ifdef LANJIAN_HAVE_OURS_ENGINE
 #include "service/ours/ours_engine.h"
 #endif
 
 namespace lanjian {
 
-std::string DefaultOursModelPath() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string directory = ".";
-  if (length > 0) {
-    const std::string exe(path, static_cast<std::size_t>(length));
-    const std::size_t slash = exe.rfind('/');
-    if (slash != std::string::npos) directory = exe.substr(0, slash);
-  }
-  return directory + "/lanjian-ours.model";
-}
+std::string DefaultOursModelPath() { return ProgramDirectory() + "/lanjian-ours.model"; }
 
 std::unique_ptr<Engine> LoadConfiguredEngine(const ServiceOptions& options, std::string* error) {
 #ifdef LANJIAN_HAVE_OURS_ENGINE
@@ -36,7 +25,11 @@ std::unique_ptr<Engine> LoadConfiguredEngine(const ServiceOptions& options, std:
     return engine;
   }
 #endif
-  return LoadZinniaEngine(options.model, error);
+#ifdef LANJIAN_HAVE_ZINNIA_ENGINE
+  if (options.engine == "zinnia") return LoadZinniaEngine(options.model, error);
+#endif
+  if (error) *error = "this build has no engine \"" + options.engine + "\"";
+  return nullptr;
 }
 
 }  // namespace lanjian

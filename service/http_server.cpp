@@ -1,205 +1,378 @@
 #include "service/http_server.h"
 
-#include <arpa/inet.h>
-#include <microhttpd.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <condition_variable>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "service/request_handler.h"
 #include "service/request_log.h"
 
 namespace lanjian {
 
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+class Connection;
+}  // namespace
+
 struct HttpServer::State {
   const Engine* engine = nullptr;
   ServerOptions options;
-  MHD_Daemon* daemon = nullptr;
-  int listenFd = -1;
-  std::atomic<int> requestsInProgress{0};
+
+  // The registry outlives the I/O context: connections still queued in it
+  // unregister themselves when it is destroyed.
+  std::mutex mutex;
+  std::condition_variable connectionClosed;
+  std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
+  std::atomic<bool> stopping{false};
+  bool stopped = false;
+
+  net::io_context io;
+  tcp::acceptor acceptor{net::make_strand(io)};
+  std::vector<std::thread> threads;
+
+  void Forget(Connection* connection) {
+    std::lock_guard<std::mutex> lock(mutex);
+    connections.erase(connection);
+    connectionClosed.notify_all();
+  }
 };
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr std::uint32_t kMaxHeadBytes = 32 * 1024;  // request line and headers
+constexpr std::size_t kReadChunk = 4096;
+// After a refusal or the last reply the rest of what the client sends is read
+// and dropped for a moment, so that closing does not reset the connection
+// before the client has read the reply.
+constexpr std::size_t kMaxDrainedBytes = 8 * kMaxRequestBody;
+constexpr auto kDrainTime = std::chrono::seconds(2);
 
-// How much of a refused body is read before the connection is dropped.
-constexpr std::size_t kMaxDrainedBody = 8 * kMaxRequestBody;
+ServiceReply PlainReply(int status, const char* text) {
+  ServiceReply reply;
+  reply.status = status;
+  reply.contentType = "text/plain; charset=utf-8";
+  reply.body = std::string(text) + "\n";
+  return reply;
+}
 
-// What one request has gathered between the library's calls.
-struct RequestState {
-  Clock::time_point start = Clock::now();
-  std::string body;
-  std::size_t bytesIn = 0;
-  bool tooLarge = false;
-  bool answered = false;
+bool IsHttpParseError(const beast::error_code& ec) {
+  return ec.category() == http::make_error_code(http::error::bad_target).category() &&
+         ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
+
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(HttpServer::State& server, tcp::socket socket)
+      : server_(server), stream_(std::move(socket)) {}
+  ~Connection() { server_.Forget(this); }
+
+  net::any_io_executor executor() { return stream_.get_executor(); }
+
+  void Start() { WaitForRequest(); }
+
+  // On this connection's strand when the server stops: a connection waiting
+  // for its next request is closed, unless that request's bytes are already
+  // here; everything else runs on and closes after its reply.
+  void OnStop() {
+    if (phase_ == Phase::kWaiting) stream_.cancel();
+  }
+
+  void ForceClose() { Close(); }
+
+ private:
+  enum class Phase { kWaiting, kReading, kWriting, kClosing };
+
+  template <typename Member>
+  auto Bind(Member member) {
+    return beast::bind_front_handler(member, shared_from_this());
+  }
+
+  void WaitForRequest() {
+    phase_ = Phase::kWaiting;
+    if (buffer_.size() > 0) return ReadHead();  // pipelined
+    if (server_.stopping.load()) return Close();
+    stream_.expires_after(std::chrono::seconds(server_.options.idleTimeoutSeconds));
+    stream_.async_read_some(buffer_.prepare(kReadChunk), Bind(&Connection::OnFirstBytes));
+  }
+
+  void OnFirstBytes(beast::error_code ec, std::size_t bytes) {
+    buffer_.commit(bytes);
+    if (ec == net::error::operation_aborted && server_.stopping.load()) {
+      beast::error_code ignored;
+      if (buffer_.size() > 0 || stream_.socket().available(ignored) > 0) return ReadHead();
+      return Close();
+    }
+    if (ec) return Close();  // end of stream, reset or the idle time-out
+    ReadHead();
+  }
+
+  void ReadHead() {
+    phase_ = Phase::kReading;
+    start_ = Clock::now();
+    parser_.emplace();
+    parser_->header_limit(kMaxHeadBytes);
+    parser_->body_limit(kMaxRequestBody);  // a declared length is checked with the head
+    // A head that falls silent for the idle time is cut off no later.
+    stream_.expires_after(std::chrono::seconds(
+        std::min(server_.options.headTimeoutSeconds, server_.options.idleTimeoutSeconds)));
+    http::async_read_header(stream_, buffer_, *parser_, Bind(&Connection::OnHead));
+  }
+
+  void OnHead(beast::error_code ec, std::size_t) {
+    if (ec == http::error::header_limit) {
+      return Refuse(PlainReply(431, "request header fields too large: the limit is 32 KiB"));
+    }
+    if (ec == http::error::body_limit) return Refuse(BodyTooLargeReply());
+    if (IsHttpParseError(ec)) return Refuse(PlainReply(400, "malformed HTTP request"));
+    if (ec) return Close();  // the head deadline, or the client went away
+
+    const auto& request = parser_->get();
+    method_ = std::string(request.method_string());
+    const std::string_view target = request.target();
+    path_ = std::string(target.substr(0, target.find('?')));
+    if (parser_->is_done()) return Respond();
+
+    const auto expect = request.find(http::field::expect);
+    if (expect != request.end() && beast::iequals(expect->value(), "100-continue")) {
+      static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+      stream_.expires_after(std::chrono::seconds(server_.options.idleTimeoutSeconds));
+      return net::async_write(stream_, net::buffer(kContinue, sizeof kContinue - 1),
+                              Bind(&Connection::OnContinueSent));
+    }
+    ReadBody();
+  }
+
+  void OnContinueSent(beast::error_code ec, std::size_t) {
+    if (ec) return Close();
+    ReadBody();
+  }
+
+  void ReadBody() {
+    stream_.expires_after(std::chrono::seconds(server_.options.idleTimeoutSeconds));
+    http::async_read(stream_, buffer_, *parser_, Bind(&Connection::OnBody));
+  }
+
+  void OnBody(beast::error_code ec, std::size_t) {
+    if (ec == http::error::body_limit) return Refuse(BodyTooLargeReply());
+    if (IsHttpParseError(ec)) return Refuse(PlainReply(400, "malformed HTTP request"));
+    if (ec) return Close();
+    Respond();
+  }
+
+  void Respond() {
+    const auto& request = parser_->get();
+    ServiceReply reply = HandleServiceRequest(*server_.engine, method_, path_, request.body());
+    Send(std::move(reply), !request.keep_alive(), request.body().size());
+  }
+
+  // What follows a refused request cannot be trusted: the reply closes.
+  void Refuse(ServiceReply reply) {
+    if (parser_) {
+      method_ = std::string(parser_->get().method_string());
+      const std::string_view target = parser_->get().target();
+      path_ = std::string(target.substr(0, target.find('?')));
+    }
+    Send(std::move(reply), true, parser_ ? parser_->get().body().size() : 0);
+  }
+
+  void Send(ServiceReply reply, bool close, std::size_t bytesIn) {
+    phase_ = Phase::kWriting;
+    const bool head = method_ == "HEAD";
+    response_ = {};
+    response_.version(11);
+    response_.result(static_cast<unsigned>(reply.status));
+    response_.set(http::field::content_type, reply.contentType);
+    response_.set(http::field::cache_control, "no-store");
+    response_.set("X-Content-Type-Options", "nosniff");
+    if (!reply.allow.empty()) response_.set(http::field::allow, reply.allow);
+    response_.body() = std::move(reply.body);
+    response_.prepare_payload();
+    const std::size_t bytesOut = response_.body().size();
+    if (head) response_.body().clear();  // the length stays that of the GET reply
+    response_.keep_alive(!close && !server_.stopping.load());
+
+    if (server_.options.logRequests) {
+      RequestLogEntry entry;
+      entry.method = method_.empty() ? std::string_view("-") : std::string_view(method_);
+      entry.path = path_.empty() ? std::string_view("-") : std::string_view(path_);
+      entry.status = reply.status;
+      entry.bytesIn = bytesIn;
+      entry.bytesOut = bytesOut;
+      entry.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+      entry.candidates = reply.candidates;
+      WriteServiceLog(FormatRequestLog(entry));
+    }
+    stream_.expires_after(std::chrono::seconds(server_.options.idleTimeoutSeconds));
+    http::async_write(stream_, response_, Bind(&Connection::OnWritten));
+  }
+
+  void OnWritten(beast::error_code ec, std::size_t) {
+    if (ec) return Close();
+    if (!response_.keep_alive()) return CloseGracefully();
+    method_.clear();
+    path_.clear();
+    parser_.reset();
+    WaitForRequest();
+  }
+
+  void CloseGracefully() {
+    phase_ = Phase::kClosing;
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    if (ec) return Close();
+    buffer_.consume(buffer_.size());
+    drained_ = 0;
+    stream_.expires_after(kDrainTime);
+    Drain();
+  }
+
+  void Drain() {
+    stream_.async_read_some(buffer_.prepare(kReadChunk), Bind(&Connection::OnDrained));
+  }
+
+  void OnDrained(beast::error_code ec, std::size_t bytes) {
+    drained_ += bytes;
+    if (ec || drained_ > kMaxDrainedBytes) return Close();
+    Drain();
+  }
+
+  void Close() {
+    phase_ = Phase::kClosing;
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.close();
+  }
+
+  HttpServer::State& server_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_{kMaxHeadBytes + kReadChunk};
+  std::optional<http::request_parser<http::string_body>> parser_;
+  http::response<http::string_body> response_;
+  Phase phase_ = Phase::kWaiting;
+  Clock::time_point start_ = Clock::now();
+  std::string method_;
+  std::string path_;
+  std::size_t drained_ = 0;
 };
 
-void LogLibraryMessage(void*, const char* format, va_list args) {
-  char text[512];
-  std::vsnprintf(text, sizeof text, format, args);
-  std::size_t length = std::strlen(text);
-  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[--length] = 0;
-  WriteServiceLog(std::string("http: ") + text);
+void Accept(HttpServer::State& server);
+
+void AcceptLater(HttpServer::State& server) {
+  // Out of sockets or memory for a moment: try again shortly instead of spinning.
+  auto timer = std::make_shared<net::steady_timer>(server.acceptor.get_executor(),
+                                                  std::chrono::milliseconds(100));
+  timer->async_wait([&server, timer](beast::error_code) {
+    if (!server.stopping.load()) Accept(server);
+  });
 }
 
-MHD_Result Answer(HttpServer::State& server, MHD_Connection* connection, const char* method,
-                  const char* path, RequestState& request, const ServiceReply& reply) {
-  MHD_Response* response = MHD_create_response_from_buffer(
-      reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
-  if (response == nullptr) return MHD_NO;
-  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
-  MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
-  MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
-  if (!reply.allow.empty()) {
-    MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, reply.allow.c_str());
+void OnAccepted(HttpServer::State& server, beast::error_code ec, tcp::socket socket) {
+  if (ec == net::error::operation_aborted || !server.acceptor.is_open()) return;
+  if (ec) {
+    WriteServiceLog("cannot accept a connection: " + ec.message());
+    return AcceptLater(server);
   }
-  const MHD_Result queued =
-      MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
-  MHD_destroy_response(response);
-  request.answered = true;
-
-  if (server.options.logRequests) {
-    RequestLogEntry entry;
-    entry.method = method;
-    entry.path = path;
-    entry.status = reply.status;
-    entry.bytesIn = request.bytesIn;
-    entry.bytesOut = reply.body.size();
-    entry.milliseconds =
-        std::chrono::duration<double, std::milli>(Clock::now() - request.start).count();
-    entry.candidates = reply.candidates;
-    WriteServiceLog(FormatRequestLog(entry));
-  }
-  return queued;
-}
-
-bool DeclaredBodyTooLarge(MHD_Connection* connection) {
-  const char* length =
-      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-  if (length == nullptr) return false;
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long long declared = std::strtoull(length, &end, 10);
-  return errno == ERANGE || declared > kMaxRequestBody;
-}
-
-MHD_Result OnRequest(void* context, MHD_Connection* connection, const char* path,
-                     const char* method, const char* /*version*/, const char* uploadData,
-                     std::size_t* uploadSize, void** requestContext) {
-  auto& server = *static_cast<HttpServer::State*>(context);
-  auto* request = static_cast<RequestState*>(*requestContext);
-  const bool takesBody = RequestTakesBody(method, path);
-
-  if (request == nullptr) {
-    // Headers are in; the body (if any) follows in later calls.
-    request = new RequestState();
-    *requestContext = request;
-    server.requestsInProgress.fetch_add(1);
-    if (takesBody && DeclaredBodyTooLarge(connection)) {
-      request->tooLarge = true;
-      return Answer(server, connection, method, path, *request, BodyTooLargeReply());
+  beast::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  auto connection = std::make_shared<Connection>(server, std::move(socket));
+  bool admitted = false;
+  {
+    std::lock_guard<std::mutex> lock(server.mutex);
+    if (server.connections.size() < server.options.connectionLimit) {
+      server.connections.emplace(connection.get(), connection);
+      admitted = true;
     }
-    return MHD_YES;
   }
-  if (request->answered) {
-    *uploadSize = 0;  // the rest of a refused body is read and dropped
-    return MHD_YES;
+  if (admitted) {
+    net::dispatch(connection->executor(), [connection] { connection->Start(); });
   }
-  if (*uploadSize > 0) {
-    request->bytesIn += *uploadSize;
-    if (takesBody && !request->tooLarge) {
-      if (request->body.size() + *uploadSize > kMaxRequestBody) {
-        request->tooLarge = true;
-        request->body.clear();
-        request->body.shrink_to_fit();
-      } else {
-        request->body.append(uploadData, *uploadSize);
-      }
-    }
-    *uploadSize = 0;
-    // The library answers only once the body is in, so an oversized body is
-    // read and dropped; a sender that does not stop loses the connection.
-    return request->bytesIn > kMaxDrainedBody ? MHD_NO : MHD_YES;
-  }
-  // The whole request is in.
-  if (request->tooLarge) return Answer(server, connection, method, path, *request, BodyTooLargeReply());
-  return Answer(server, connection, method, path, *request,
-                HandleServiceRequest(*server.engine, method, path, request->body));
+  // A connection over the limit closes as `connection` goes out of scope.
+  Accept(server);
 }
 
-void OnRequestDone(void* context, MHD_Connection*, void** requestContext,
-                   MHD_RequestTerminationCode) {
-  auto& server = *static_cast<HttpServer::State*>(context);
-  auto* request = static_cast<RequestState*>(*requestContext);
-  if (request == nullptr) return;
-  delete request;
-  *requestContext = nullptr;
-  server.requestsInProgress.fetch_sub(1);
+void Accept(HttpServer::State& server) {
+  server.acceptor.async_accept(net::make_strand(server.io),
+                               [&server](beast::error_code ec, tcp::socket socket) {
+                                 OnAccepted(server, ec, std::move(socket));
+                               });
 }
 
-// Our own listening socket, so that a taken port gets a clear message and
-// port 0 can be read back.
-int OpenListenSocket(const ServerOptions& options, std::uint16_t* boundPort, std::string* error) {
-  sockaddr_storage address{};
-  socklen_t addressLength = 0;
-  auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
-  auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
-  if (inet_pton(AF_INET, options.host.c_str(), &v4->sin_addr) == 1) {
-    v4->sin_family = AF_INET;
-    v4->sin_port = htons(options.port);
-    addressLength = sizeof *v4;
-  } else if (inet_pton(AF_INET6, options.host.c_str(), &v6->sin6_addr) == 1) {
-    v6->sin6_family = AF_INET6;
-    v6->sin6_port = htons(options.port);
-    addressLength = sizeof *v6;
-  } else {
+bool OpenAcceptor(HttpServer::State& state, std::uint16_t* boundPort, std::string* error) {
+  const ServerOptions& options = state.options;
+  beast::error_code ec;
+  const net::ip::address address = net::ip::make_address(options.host, ec);
+  if (ec) {
     *error = "not a numeric IP address: " + options.host;
-    return -1;
+    return false;
   }
-  const std::string where = (address.ss_family == AF_INET6 ? "[" + options.host + "]" : options.host) +
-                            ":" + std::to_string(options.port);
-  const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) {
-    *error = std::string("cannot create a socket: ") + std::strerror(errno);
-    return -1;
+  const std::string where = (address.is_v6() ? "[" + options.host + "]" : options.host) + ":" +
+                            std::to_string(options.port);
+  const tcp::endpoint endpoint(address, options.port);
+  tcp::acceptor& acceptor = state.acceptor;
+  if (acceptor.open(endpoint.protocol(), ec)) {
+    *error = "cannot create a socket: " + ec.message();
+    return false;
   }
-  const int on = 1;
+#ifdef _WIN32
+  // Windows' SO_REUSEADDR would let a second service take the port over;
+  // exclusive use makes it refuse instead.
+  const BOOL on = TRUE;
+  ::setsockopt(acceptor.native_handle(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+               reinterpret_cast<const char*>(&on), sizeof on);
+#else
   // Lets a restarted service bind while old connections linger in TIME_WAIT;
   // a second listener on the same port is still refused.
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  if (address.ss_family == AF_INET6) ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), addressLength) != 0) {
-    const int code = errno;
-    ::close(fd);
-    if (code == EADDRINUSE) {
-      *error = "cannot listen on " + where + ": the port is already in use (is another "
-               "lanjian-recognizer running?)";
-    } else {
-      *error = "cannot listen on " + where + ": " + std::strerror(code);
+  acceptor.set_option(net::socket_base::reuse_address(true), ec);
+#endif
+  if (address.is_v6()) acceptor.set_option(net::ip::v6_only(true), ec);
+  if (acceptor.bind(endpoint, ec)) {
+    const bool taken = ec == net::error::address_in_use
+#ifdef _WIN32
+                       || ec == net::error::access_denied
+#endif
+        ;
+    *error = taken ? "cannot listen on " + where +
+                         ": the port is already in use (is another lanjian-recognizer running?)"
+                   : "cannot listen on " + where + ": " + ec.message();
+    acceptor.close(ec);
+    return false;
+  }
+  if (acceptor.listen(net::socket_base::max_listen_connections, ec)) {
+    *error = "cannot listen on " + where + ": " + ec.message();
+    acceptor.close(ec);
+    return false;
+  }
+  *boundPort = acceptor.local_endpoint(ec).port();
+  return true;
+}
+
+void RunThread(net::io_context& io) {
+  for (;;) {
+    try {
+      io.run();
+      return;
+    } catch (const std::exception& e) {
+      // One request's failure (out of memory, say) must not end the service.
+      WriteServiceLog(std::string("error while serving a request: ") + e.what());
     }
-    return -1;
   }
-  if (::listen(fd, SOMAXCONN) != 0) {
-    *error = "cannot listen on " + where + ": " + std::strerror(errno);
-    ::close(fd);
-    return -1;
-  }
-  sockaddr_storage bound{};
-  socklen_t boundLength = sizeof bound;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &boundLength);
-  *boundPort = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
-                                                 : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-  return fd;
 }
 
 }  // namespace
@@ -212,46 +385,59 @@ std::unique_ptr<HttpServer> HttpServer::Start(const Engine& engine, const Server
   State& state = *server->state_;
   state.engine = &engine;
   state.options = options;
-  state.listenFd = OpenListenSocket(options, &server->port_, &message);
-  if (state.listenFd < 0) {
+  if (!OpenAcceptor(state, &server->port_, &message)) {
     if (error) *error = message;
+    state.stopped = true;
     return nullptr;
   }
+  Accept(state);
   const unsigned threads = options.threads == 0 ? 1 : options.threads;
-  const unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG;
-  // The logger goes first so that the library's own start-up messages use it.
-  const MHD_OptionItem items[] = {
-      {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&LogLibraryMessage), nullptr},
-      {MHD_OPTION_LISTEN_SOCKET, state.listenFd, nullptr},
-      {MHD_OPTION_CONNECTION_LIMIT, options.connectionLimit, nullptr},
-      {MHD_OPTION_CONNECTION_TIMEOUT, options.idleTimeoutSeconds, nullptr},
-      {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&OnRequestDone), &state},
-      {threads > 1 ? MHD_OPTION_THREAD_POOL_SIZE : MHD_OPTION_END, threads, nullptr},
-      {MHD_OPTION_END, 0, nullptr},
-  };
-  state.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &OnRequest, &state, MHD_OPTION_ARRAY,
-                                  items, MHD_OPTION_END);
-  if (state.daemon == nullptr) {
-    ::close(state.listenFd);
-    state.listenFd = -1;
-    if (error) *error = "cannot start the HTTP server (libmicrohttpd refused its settings)";
-    return nullptr;
+  for (unsigned i = 0; i < threads; ++i) {
+    state.threads.emplace_back([&state] { RunThread(state.io); });
   }
   return server;
 }
 
 void HttpServer::Stop() {
-  if (!state_ || state_->daemon == nullptr) return;
+  if (!state_ || state_->stopped) return;
   State& state = *state_;
-  const MHD_socket quiesced = MHD_quiesce_daemon(state.daemon);
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (state.requestsInProgress.load() > 0 && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  state.stopped = true;
+  state.stopping = true;
+
+  // From here on the port refuses connections.
+  std::promise<void> acceptorClosed;
+  net::post(state.acceptor.get_executor(), [&state, &acceptorClosed] {
+    beast::error_code ignored;
+    state.acceptor.close(ignored);
+    acceptorClosed.set_value();
+  });
+  acceptorClosed.get_future().wait();
+
+  const auto forEachConnection = [&state](void (Connection::*action)()) {
+    std::vector<std::shared_ptr<Connection>> live;
+    {
+      std::lock_guard<std::mutex> lock(state.mutex);
+      for (auto& [pointer, weak] : state.connections) {
+        if (auto connection = weak.lock()) live.push_back(std::move(connection));
+      }
+    }
+    for (auto& connection : live) {
+      net::post(connection->executor(), [connection, action] { (connection.get()->*action)(); });
+    }
+  };
+  const auto waitForAllClosed = [&state](Clock::duration time) {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    return state.connectionClosed.wait_for(lock, time, [&state] { return state.connections.empty(); });
+  };
+
+  forEachConnection(&Connection::OnStop);
+  if (!waitForAllClosed(std::chrono::seconds(state.options.stopGraceSeconds))) {
+    forEachConnection(&Connection::ForceClose);
+    waitForAllClosed(std::chrono::seconds(1));
   }
-  MHD_stop_daemon(state.daemon);
-  state.daemon = nullptr;
-  if (quiesced != MHD_INVALID_SOCKET) ::close(quiesced);
-  state.listenFd = -1;
+  state.io.stop();
+  for (std::thread& thread : state.threads) thread.join();
+  state.threads.clear();
 }
 
 HttpServer::~HttpServer() { Stop(); }

@@ -1,6 +1,4 @@
 // lanjian-recognizer: the handwriting recognition service the pad talks to.
-#include <signal.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,10 +9,11 @@
 #include "service/gbk_charset.h"
 #include "service/http_server.h"
 #include "service/request_log.h"
+#include "service/service_platform.h"
 
 int main(int argc, char** argv) {
   using namespace lanjian;
-  const CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const CommandLine commandLine = ParseCommandLine(ProgramArguments(argc, argv));
   if (!commandLine.ok) {
     WriteServiceLog(commandLine.error);
     std::fputs("Try 'lanjian-recognizer --help'.\n", stderr);
@@ -25,21 +24,24 @@ int main(int argc, char** argv) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
+  std::string error;
+  // Started without anywhere to write (hidden, detached): a log beside the program.
+  const std::string logFile = !options.logFile.empty() ? options.logFile
+                              : StderrIsUsable()       ? std::string()
+                                                       : ProgramDirectory() + "/lanjian-recognizer.log";
+  if (!logFile.empty() && !SetServiceLogFile(logFile, kDefaultLogFileBytes, &error)) {
+    WriteServiceLog(error);
+    return 1;
+  }
   if (!IsPadCandidate(U'一')) {
     WriteServiceLog("the C library cannot convert to code page 936 (are the gconv modules installed?)");
     return 1;
   }
+  if (!PrepareForStopRequests(&error)) {
+    WriteServiceLog(error);
+    return 1;
+  }
 
-  // Stop signals are taken by the main thread alone: block them before any
-  // worker starts, then wait for them below.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-
-  std::string error;
   std::unique_ptr<Engine> engine = LoadConfiguredEngine(options, &error);
   if (!engine) {
     WriteServiceLog(error);
@@ -57,13 +59,12 @@ int main(int argc, char** argv) {
                   "/ (engine " + engine->Name() + ", " + std::to_string(options.server.threads) +
                   " threads)");
 
-  int received = 0;
-  while (sigwait(&stopSignals, &received) != 0) {
-  }
-  WriteServiceLog(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
+  const std::string reason = WaitForStopRequest();
+  WriteServiceLog("stopping on " + reason);
   server->Stop();
   server.reset();
   engine.reset();
   WriteServiceLog("stopped");
+  StopFinished();
   return 0;
 }

@@ -1,9 +1,10 @@
 #include "service/request_log.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <system_error>
 
 namespace lanjian {
 namespace {
@@ -27,6 +28,37 @@ void AppendPrintable(std::string& out, std::string_view text, std::size_t limit)
   }
 }
 
+std::filesystem::path FromUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+// Where the lines go; guarded by its mutex.
+struct LogSink {
+  std::mutex mutex;
+  std::ofstream file;
+  std::filesystem::path path;
+  std::size_t maxBytes = 0;
+  std::size_t bytes = 0;  // in the current file
+
+  void RotateIfFull() {
+    if (bytes < maxBytes) return;
+    file.close();
+    std::filesystem::path old = path;
+    old += ".1";
+    std::error_code ec;
+    std::filesystem::remove(old, ec);
+    std::filesystem::rename(path, old, ec);
+    if (ec) std::filesystem::resize_file(path, 0, ec);  // keep the bound even so
+    file.open(path, std::ios::binary | std::ios::app);
+    bytes = 0;
+  }
+};
+
+LogSink& Sink() {
+  static LogSink sink;
+  return sink;
+}
+
 }  // namespace
 
 std::string FormatRequestLog(const RequestLogEntry& entry) {
@@ -45,15 +77,36 @@ void WriteServiceLog(std::string_view text) {
   std::string line = "lanjian-recognizer: ";
   line += text;
   line += '\n';
-  const char* data = line.data();
-  std::size_t left = line.size();
-  while (left > 0) {
-    const ssize_t written = ::write(STDERR_FILENO, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // nothing sensible to do when stderr is gone
-    data += written;
-    left -= static_cast<std::size_t>(written);
+  LogSink& sink = Sink();
+  std::lock_guard<std::mutex> lock(sink.mutex);
+  if (sink.file.is_open()) {
+    sink.file.write(line.data(), static_cast<std::streamsize>(line.size()));
+    sink.file.flush();
+    sink.bytes += line.size();
+    sink.RotateIfFull();
+    return;
   }
+  // Nothing sensible to do when stderr is gone.
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+bool SetServiceLogFile(const std::string& path, std::size_t maxBytes, std::string* error) {
+  LogSink& sink = Sink();
+  std::lock_guard<std::mutex> lock(sink.mutex);
+  if (sink.file.is_open()) sink.file.close();
+  sink.path = FromUtf8(path);
+  sink.maxBytes = maxBytes;
+  sink.file.open(sink.path, std::ios::binary | std::ios::app);
+  if (!sink.file) {
+    if (error) *error = "cannot open the log file " + path;
+    return false;
+  }
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(sink.path, ec);
+  sink.bytes = ec ? 0 : static_cast<std::size_t>(size);
+  sink.RotateIfFull();
+  return true;
 }
 
 }  // namespace lanjian

@@ -1,5 +1,6 @@
-// One line per request on stderr, written with a single write so that lines
-// from different workers never interleave.
+// One line per request, and the program's own messages, on stderr or in a
+// log file of bounded size; whole lines, so that lines from different
+// threads never interleave.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -23,5 +24,13 @@ std::string FormatRequestLog(const RequestLogEntry& entry);
 
 // The program's own messages and the request lines: "lanjian-recognizer: " + text + "\n".
 void WriteServiceLog(std::string_view text);
+
+// From now on the log goes to the file at `path` (UTF-8) instead of stderr,
+// appended. Once it passes maxBytes it is renamed to path + ".1" (replacing
+// an older one) and a new file is started, so at most about twice maxBytes
+// stay on disk. False with a message when the file cannot be opened.
+bool SetServiceLogFile(const std::string& path, std::size_t maxBytes, std::string* error);
+
+inline constexpr std::size_t kDefaultLogFileBytes = 1 << 20;
 
 }  // namespace lanjian

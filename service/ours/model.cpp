@@ -4,12 +4,21 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace lanjian::ours {
 namespace {
 
+// The file is the in-memory layout of these types, so one file serves every
+// build that passes these checks (Linux and the MinGW Windows build alike):
+// little-endian, IEEE 754 single floats, and the header's fields at fixed
+// offsets with no padding.
 static_assert(std::endian::native == std::endian::little, "the model file is little-endian");
+static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4,
+              "the model file holds IEEE 754 single floats");
+static_assert(sizeof(char32_t) == 4);
 
 // Header: magic, version, header size, feature settings, sizes, payload size, checksum.
 struct Header {
@@ -23,7 +32,14 @@ struct Header {
   std::uint64_t payloadBytes;
   std::uint64_t checksum;
 };
-static_assert(sizeof(Header) == 80);
+static_assert(sizeof(Header) == 80 && offsetof(Header, version) == 8 &&
+              offsetof(Header, inputDim) == 40 && offsetof(Header, payloadBytes) == 64 &&
+              offsetof(Header, checksum) == 72);
+
+// Paths are UTF-8 on every platform.
+std::filesystem::path FromUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
 
 constexpr std::int32_t kMaxDimension = 4096;
 constexpr std::int32_t kMaxClasses = 65536;
@@ -198,13 +214,15 @@ bool SaveModel(const Model& model, const std::string& path, std::string* error) 
   // Write beside the target and rename, so that a reader never sees half a file.
   const std::string temporary = path + ".partial";
   {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    std::ofstream out(FromUtf8(temporary), std::ios::binary | std::ios::trunc);
     if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
       *error = temporary + ": cannot write";
       return false;
     }
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  std::error_code renamed;
+  std::filesystem::rename(FromUtf8(temporary), FromUtf8(path), renamed);
+  if (renamed) {
     *error = path + ": cannot replace";
     return false;
   }
@@ -212,7 +230,7 @@ bool SaveModel(const Model& model, const std::string& path, std::string* error) 
 }
 
 bool LoadModel(const std::string& path, Model* model, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FromUtf8(path), std::ios::binary);
   if (!in) {
     *error = path + ": cannot open the model file";
     return false;

@@ -1,0 +1,34 @@
+// What the program needs from its platform: its arguments and folder as
+// UTF-8, whether stderr leads anywhere, and waiting for a request to stop.
+// service_platform.cpp is POSIX, service_platform_win32.cpp Windows.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace lanjian {
+
+// The command-line arguments without the program name, in UTF-8 (on Windows
+// read as UTF-16, so that paths in any language survive).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// The folder of the running program, UTF-8, without a trailing separator.
+std::string ProgramDirectory();
+
+// False when the process was started without an error output to write to.
+bool StderrIsUsable();
+
+// Call before any thread starts. POSIX: SIGTERM and SIGINT are held for
+// WaitForStopRequest, SIGPIPE is ignored and the open-file limit raised for
+// many connections. Windows: creates the stop event
+// "Local\lanjian-recognizer-stop-<pid>" and takes Ctrl+C, Ctrl+Break and
+// console close. False with a message when that fails.
+bool PrepareForStopRequests(std::string* error);
+
+// Blocks until a stop is asked for; names what asked ("SIGTERM", "Ctrl+C", ...).
+std::string WaitForStopRequest();
+
+// Called once the service has stopped. On Windows a console close waits for
+// this before letting the system end the process.
+void StopFinished();
+
+}  // namespace lanjian
