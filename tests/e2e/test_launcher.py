@@ -50,23 +50,30 @@ def test_a_service_already_answering_is_used_and_left_running(desktop, tmp_path)
     assert wait_for_no_processes(folder) == []
 
 
-@pytest.mark.parametrize("mode, missing, expected", [
-    ("exit:3", None, ["exit code 3", "退出码 3", "lanjian-recognizer.log"]),
-    ("serve", "lanjian-pad.exe", ["lanjian-pad.exe is missing", "找不到 lanjian-pad.exe"]),
+HEALTHZ = "http://{}:{}/healthz".format(*service_address())
+
+
+@pytest.mark.parametrize("mode, missing, expected, service_lines", [
+    ("exit:3", None, ["exit code 3", "退出码 3", "lanjian-recognizer.log"], ["exit 3"]),
+    ("deaf", None, [f"did not answer at {HEALTHZ} within 20 seconds", "lanjian-recognizer.log"],
+     ["stop requested", "exit 0"]),
+    ("serve", "lanjian-pad.exe", ["lanjian-pad.exe is missing", "找不到 lanjian-pad.exe"], []),
 ])
-def test_a_launch_that_cannot_go_on_says_why_and_ends_with_code_1(desktop, tmp_path, mode, missing, expected):
+def test_a_launch_that_cannot_go_on_says_why_and_ends_with_code_1(desktop, tmp_path, mode, missing, expected,
+                                                                   service_lines):
     folder = stub_folder(tmp_path)
     if missing:
         (folder / missing).unlink()
     inspector = Inspector(desktop)
     process = desktop.start(folder / "lanjian.exe", env=desktop.env(LANJIAN_STUB_SERVICE=mode))
-    boxes = wait_until(lambda: message_boxes(inspector), bool, 20)
+    boxes = wait_until(lambda: message_boxes(inspector), bool, 40)
     assert len(boxes) == 1, boxes
     box, text = boxes[0]
     for part in expected:
         assert part in text, text
     assert windows_path(folder) in text, text
     assert inspector.top_windows(MAIN_CAPTION) == []
+    assert stub_record(folder)[1:] == service_lines  # a service that never answered was stopped
     window_tool(desktop, "close", box["hwnd"])
     assert process.wait(timeout=10) == 1
     assert wait_for_no_processes(folder) == []

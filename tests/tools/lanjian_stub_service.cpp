@@ -8,7 +8,8 @@
 //   exit CODE              it ends with CODE
 // Modes: serve (the default) answers /healthz ("ok") and every other request
 // with an empty candidate reply and exits 0 on the stop request;
-// "exit:N" ends at once with code N; "stubborn" serves and ignores the stop.
+// "exit:N" ends at once with code N; "deaf" never listens and exits 0 on the
+// stop request; "stubborn" serves and ignores the stop.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <shellapi.h>
@@ -108,16 +109,19 @@ int main() {
 
   const std::wstring stopName = L"Local\\lanjian-recognizer-stop-" + std::to_wstring(GetCurrentProcessId());
   HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, stopName.c_str());
-  SOCKET listener = Listen(listenAt);
-  if (listener == INVALID_SOCKET) return Exit(4);
-  CreateThread(nullptr, 0, Serve, reinterpret_cast<void*>(listener), 0, nullptr);
-  Record("listening");
+  SOCKET listener = INVALID_SOCKET;
+  if (mode != "deaf") {
+    listener = Listen(listenAt);
+    if (listener == INVALID_SOCKET) return Exit(4);
+    CreateThread(nullptr, 0, Serve, reinterpret_cast<void*>(listener), 0, nullptr);
+    Record("listening");
+  }
   for (;;) {
     WaitForSingleObject(stop, INFINITE);
     Record("stop requested");
     if (mode != "stubborn") break;
     ResetEvent(stop);
   }
-  closesocket(listener);
+  if (listener != INVALID_SOCKET) closesocket(listener);
   return Exit(0);
 }
