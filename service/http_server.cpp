@@ -107,20 +107,24 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void WaitForRequest() {
     phase_ = Phase::kWaiting;
     if (buffer_.size() > 0) return ReadHead();  // pipelined
-    if (server_.stopping.load()) return Close();
+    if (server_.stopping.load()) return ReadHeadIfArrived();
     stream_.expires_after(std::chrono::seconds(server_.options.idleTimeoutSeconds));
     stream_.async_read_some(buffer_.prepare(kReadChunk), Bind(&Connection::OnFirstBytes));
   }
 
   void OnFirstBytes(beast::error_code ec, std::size_t bytes) {
     buffer_.commit(bytes);
-    if (ec == net::error::operation_aborted && server_.stopping.load()) {
-      beast::error_code ignored;
-      if (buffer_.size() > 0 || stream_.socket().available(ignored) > 0) return ReadHead();
-      return Close();
-    }
+    if (ec == net::error::operation_aborted && server_.stopping.load()) return ReadHeadIfArrived();
     if (ec) return Close();  // end of stream, reset or the idle time-out
     ReadHead();
+  }
+
+  // While stopping: a request whose bytes are here is answered, an idle
+  // connection is closed.
+  void ReadHeadIfArrived() {
+    beast::error_code ignored;
+    if (buffer_.size() > 0 || stream_.socket().available(ignored) > 0) return ReadHead();
+    Close();
   }
 
   void ReadHead() {

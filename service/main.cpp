@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
                                                           : options.server.host;
   WriteServiceLog("listening on http://" + host + ":" + std::to_string(server->port()) +
                   "/ (engine " + engine->Name() + ", " + std::to_string(options.server.threads) +
-                  " threads)");
+                  " threads, process " + std::to_string(ProcessId()) + ")");
 
   const std::string reason = WaitForStopRequest();
   WriteServiceLog("stopping on " + reason);

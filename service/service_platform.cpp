@@ -33,6 +33,8 @@ std::string ProgramDirectory() {
   return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
+unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
+
 bool StderrIsUsable() { return ::fcntl(STDERR_FILENO, F_GETFD) != -1; }
 
 bool PrepareForStopRequests(std::string*) {

@@ -14,6 +14,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // The folder of the running program, UTF-8, without a trailing separator.
 std::string ProgramDirectory();
 
+// This process's id (the one the Windows stop event is named after).
+unsigned long ProcessId();
+
 // False when the process was started without an error output to write to.
 bool StderrIsUsable();
 

@@ -70,6 +70,8 @@ std::string ProgramDirectory() {
   return ToUtf8(path.data(), static_cast<int>(slash));
 }
 
+unsigned long ProcessId() { return ::GetCurrentProcessId(); }
+
 bool StderrIsUsable() {
   const HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
   return handle != nullptr && handle != INVALID_HANDLE_VALUE;

@@ -1,10 +1,12 @@
 // The service over real loopback HTTP: routes, limits, slow clients and many
 // clients at once (run this under ThreadSanitizer too).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +108,15 @@ TEST_F(HttpServerTest, AnswersRoutesAndRefusesBadRequestsWithoutBraces) {
     if (c.head) {
       EXPECT_TRUE(response.body.empty());
     }
+    // No header twice, and a refused request ends its connection.
+    std::set<std::string> names;
+    for (const std::string& name : response.headerNames) {
+      EXPECT_TRUE(names.insert(name).second) << name << " twice in the reply to " << c.request.substr(0, 60);
+    }
+    if (c.status == 413 || c.status == 431) {
+      EXPECT_EQ(response.headers.count("connection") ? response.headers.at("connection") : "", "close")
+          << c.request.substr(0, 60);
+    }
   }
   EXPECT_EQ(Exchange(port(), GetRequest("GET", "/healthz")).body, "ok\n");
 }
@@ -160,6 +171,75 @@ TEST_F(HttpServerTest, ServesManyClientsAtOnce) {
   }
   for (std::thread& client : clients) client.join();
   EXPECT_EQ(good.load(), kClients * kRequests);
+}
+
+// A thousand clients that send their headers a byte a second: real requests
+// are still answered at once while they are open, and the head deadline
+// closes every one of them.
+TEST(HttpServer, ThousandSlowHeadersNeitherLockOutRequestsNorStayForever) {
+  constexpr int kSlow = 1000;
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+  ASSERT_GE(files.rlim_cur, static_cast<rlim_t>(2 * kSlow + 100)) << "too few descriptors for this test";
+
+  testing::FakeEngine engine({U'一'});
+  ServerOptions options = TestOptions();
+  options.headTimeoutSeconds = 4;
+  std::string error;
+  std::unique_ptr<HttpServer> server = HttpServer::Start(engine, options, &error);
+  ASSERT_NE(server, nullptr) << error;
+
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::unique_ptr<LoopbackConnection>> slow;
+  for (int i = 0; i < kSlow; ++i) {
+    slow.push_back(std::make_unique<LoopbackConnection>(server->port(), 2000));
+    ASSERT_TRUE(slow.back()->connected()) << i;
+    ASSERT_TRUE(slow.back()->Send("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ")) << i;
+  }
+  std::atomic<bool> trickling{true};
+  std::thread trickle([&] {
+    while (trickling.load()) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      for (auto& connection : slow) connection->Send("x");
+    }
+  });
+
+  // Real clients on fresh and kept-alive connections while all of them are open.
+  std::atomic<int> answered{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < 4; ++c) {
+    clients.emplace_back([&] {
+      LoopbackConnection kept(server->port(), 2000);
+      for (int i = 0; i < 25; ++i) {
+        if (kept.Send(PostRequest("/", "type=1&wd=1a2")) && kept.Receive().status == 200) answered.fetch_add(1);
+        if (Exchange(server->port(), GetRequest("GET", "/healthz")).status == 200) answered.fetch_add(1);
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  const auto served = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(answered.load(), 4 * 25 * 2);
+  EXPECT_LT(served, std::chrono::seconds(3)) << "the slow connections were closed before the "
+                                                "requests were served, so they proved nothing";
+
+  // Every slow connection is closed by the deadline, though it keeps sending.
+  std::this_thread::sleep_for(std::chrono::seconds(5) - (std::chrono::steady_clock::now() - start));
+  int closed = 0;
+  int open = 0;
+  for (auto& connection : slow) {
+    if (connection->PeerClosed()) {
+      ++closed;
+    } else if (++open == 5) {
+      break;  // each open one costs a read time-out: five tell enough
+    }
+  }
+  trickling = false;
+  trickle.join();
+  EXPECT_EQ(closed, kSlow);
 }
 
 TEST(HttpServer, ClosesConnectionsThatFallSilent) {

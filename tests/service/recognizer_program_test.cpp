@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "recognition/reply_cut.h"
@@ -106,6 +109,66 @@ TEST(RecognizerProgram, ServesLogsEachRequestAndStopsOnSignals) {
     EXPECT_NE(service.stderrText().find("stopped"), std::string::npos);
     EXPECT_FALSE(testing::LoopbackConnection(port).connected());
   }
+}
+
+// SIGTERM while eight keep-alive clients keep the workers busy: every
+// request sent before the signal is answered whole, replies to requests sent
+// once the service says it is stopping carry "Connection: close", no reply is
+// cut short, the port then refuses connections and the program exits 0.
+TEST(RecognizerProgram, StopDuringLoadAnswersEveryRequestReceived) {
+  ChildProcess service(kProgram, {"--engine", "zinnia", "--listen", "127.0.0.1:0", "--threads", "2"});
+  ASSERT_TRUE(service.WaitForStderr("listening on", 30000)) << service.stderrText();
+  const std::uint16_t port = ListeningPort(service.stderrText());
+  ASSERT_NE(port, 0);
+
+  enum Phase { kBeforeSignal, kSignalled, kStoppingSeen };
+  constexpr int kClients = 8;
+  std::atomic<int> phase{kBeforeSignal};
+  std::atomic<int> answered{0};
+  std::atomic<int> unansweredBeforeSignal{0};
+  std::atomic<int> keptOpenWhileStopping{0};
+  std::atomic<int> cutShort{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      testing::LoopbackConnection connection(port, 20000);
+      for (int i = 0;; ++i) {
+        const std::string body = "type=1&wd=" + std::to_string(40 + c) + "a100a120a100a200a" +
+                                 std::to_string(100 + i % 50);
+        const int sentIn = phase.load();
+        if (!connection.Send(testing::PostRequest("/", body))) return;
+        const testing::HttpResponse reply = connection.Receive();
+        if (!reply.ok) {
+          if (reply.status != 0) cutShort.fetch_add(1);  // part of a reply arrived
+          if (sentIn == kBeforeSignal) unansweredBeforeSignal.fetch_add(1);
+          return;
+        }
+        answered.fetch_add(1);
+        const auto close = reply.headers.find("connection");
+        const bool closing = close != reply.headers.end() && close->second == "close";
+        if (sentIn == kStoppingSeen && !closing) keptOpenWhileStopping.fetch_add(1);
+        if (closing) return;
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  phase = kSignalled;
+  service.Signal(SIGTERM);
+  const auto signalledAt = std::chrono::steady_clock::now();
+  EXPECT_TRUE(service.WaitForStderr("stopping on SIGTERM", 5000));
+  phase = kStoppingSeen;
+  const int status = service.Wait(15000);
+  const auto stopTime = std::chrono::steady_clock::now() - signalledAt;
+  for (std::thread& client : clients) client.join();
+
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(stopTime, std::chrono::seconds(8));
+  EXPECT_GT(answered.load(), kClients);
+  EXPECT_EQ(unansweredBeforeSignal.load(), 0);
+  EXPECT_EQ(cutShort.load(), 0);
+  EXPECT_EQ(keptOpenWhileStopping.load(), 0);
+  EXPECT_NE(service.stderrText().find("stopped"), std::string::npos);
+  EXPECT_FALSE(testing::LoopbackConnection(port).connected());
 }
 
 }  // namespace

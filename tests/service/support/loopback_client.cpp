@@ -81,6 +81,7 @@ HttpResponse LoopbackConnection::Receive(bool headRequest) {
       std::size_t valueStart = colon + 1;
       while (valueStart < line.size() && line[valueStart] == ' ') ++valueStart;
       response.headers[name] = line.substr(valueStart);
+      response.headerNames.push_back(name);
     }
     lineStart = lineEnd;
   }

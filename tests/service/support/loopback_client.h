@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace lanjian::testing {
 
@@ -11,6 +12,7 @@ struct HttpResponse {
   bool ok = false;  // a complete response arrived
   int status = 0;
   std::map<std::string, std::string> headers;  // names in lower case
+  std::vector<std::string> headerNames;        // every header line's name, lower case, in order
   std::string body;
 };
 
