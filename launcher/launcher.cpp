@@ -67,6 +67,12 @@ Service StartServiceAndWait(const std::string& folder, const std::string& host, 
 }  // namespace
 
 int RunLauncher() {
+  // One pad per session: a second one would share the first one's service,
+  // which ends with the first pad.
+  if (!ClaimOnlyLauncher()) {
+    ShowLauncherMessage(AlreadyRunningMessage(), false);
+    return 0;
+  }
   const std::string folder = LauncherFolder();
   const std::string pad = Beside(folder, kPadProgram);
   if (!FileExists(pad)) {

@@ -17,6 +17,12 @@ std::string CodeText(std::uint32_t code) {
 
 }  // namespace
 
+std::string AlreadyRunningMessage() {
+  return "澜笺手写输入法已经在运行。手写板若停靠在屏幕边缘，把鼠标移到那里它就会出现。\n\n"
+         "Lanjian is already running. If the pad is docked at a screen edge, move the pointer there and it "
+         "comes back.";
+}
+
 std::string MissingFileMessage(const std::string& name, const std::string& folder) {
   return "找不到 " + name + "。它应与 lanjian.exe 在同一文件夹中：\n" + folder +
          "\n请重新完整解压安装包。\n\n" + name + " is missing. It belongs in the same folder as lanjian.exe:\n" +

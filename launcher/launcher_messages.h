@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+std::string AlreadyRunningMessage();
 std::string MissingFileMessage(const std::string& name, const std::string& folder);
 std::string CannotStartMessage(const std::string& path, std::uint32_t error);
 std::string ServiceExitedEarlyMessage(std::uint32_t exitCode, const std::string& logPath);

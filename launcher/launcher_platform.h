@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// True for the first launcher of this desktop session: it keeps the claim
+// until it ends. False while another launcher runs.
+bool ClaimOnlyLauncher();
+
 // The folder that holds the launcher's own program file, without a trailing
 // separator.
 std::string LauncherFolder();
@@ -38,7 +42,8 @@ enum class Ended { Pad, Service };
 Ended WaitForPadOrService(bool watchService);
 std::uint32_t PadExitCode();
 
-void ShowLauncherMessage(const std::string& text);
+// A message box: an error, or (problem false) a notice.
+void ShowLauncherMessage(const std::string& text, bool problem = true);
 
 // Milliseconds on a monotonic clock.
 std::int64_t NowMs();

@@ -70,6 +70,12 @@ HANDLE StartProcess(const std::string& program, const std::vector<std::string>& 
 
 }  // namespace
 
+bool ClaimOnlyLauncher() {
+  // Held (never released) until this process ends.
+  const HANDLE claim = CreateMutexW(nullptr, FALSE, L"Local\\lanjian-launcher");
+  return claim != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
+}
+
 std::string LauncherFolder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -135,8 +141,9 @@ std::uint32_t PadExitCode() {
   return code;
 }
 
-void ShowLauncherMessage(const std::string& text) {
-  MessageBoxW(nullptr, Wide(text).c_str(), L"澜笺手写输入法 Lanjian", MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+void ShowLauncherMessage(const std::string& text, bool problem) {
+  MessageBoxW(nullptr, Wide(text).c_str(), L"澜笺手写输入法 Lanjian",
+              MB_OK | (problem ? MB_ICONERROR : MB_ICONINFORMATION) | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
 std::int64_t NowMs() { return static_cast<std::int64_t>(GetTickCount64()); }

@@ -91,3 +91,18 @@ def test_a_launcher_that_is_ended_takes_its_service_with_it(desktop, tmp_path):
     assert wait_for_no_processes(folder / "lanjian-recognizer.exe") == []
     window_tool(desktop, "close", pad.main["hwnd"])  # the pad itself is the user's to close
     assert wait_for_no_processes(folder) == []
+
+
+def test_a_second_launcher_says_the_first_one_runs_and_starts_nothing(desktop, tmp_path):
+    # Two pads would share the first one's service, which ends with the first.
+    folder = stub_folder(tmp_path)
+    pad = Pad(desktop, folder / "lanjian.exe")
+    second = desktop.start(folder / "lanjian.exe")
+    boxes = wait_until(lambda: message_boxes(pad.inspector), bool, 20)
+    assert len(boxes) == 1 and "already running" in boxes[0][1], boxes
+    window_tool(desktop, "close", boxes[0][0]["hwnd"])
+    assert second.wait(timeout=10) == 0
+    assert [w["pid"] for w in pad.inspector.top_windows(MAIN_CAPTION) if w["visible"]] == [pad.main["pid"]]
+    assert stub_record(folder)[1:] == ["listening"]  # the first one's service alone
+    assert close_and_wait(pad) == 0
+    assert wait_for_no_processes(folder) == []

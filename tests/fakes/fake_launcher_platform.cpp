@@ -40,6 +40,8 @@ void Reset() {
 
 using namespace fake_launcher;
 
+bool ClaimOnlyLauncher() { return !theScript.anotherLauncherRuns; }
+
 std::string LauncherFolder() { return theScript.folder; }
 
 bool FileExists(const std::string& path) {
@@ -112,7 +114,7 @@ Ended WaitForPadOrService(bool watchService) {
 
 std::uint32_t PadExitCode() { return theScript.padExitCode; }
 
-void ShowLauncherMessage(const std::string& text) {
+void ShowLauncherMessage(const std::string& text, bool) {
   theRecord.events.push_back("message");
   theRecord.messages.push_back(text);
 }

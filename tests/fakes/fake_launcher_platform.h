@@ -10,6 +10,7 @@
 namespace fake_launcher {
 
 struct Script {
+  bool anotherLauncherRuns = false;
   std::string folder = "C:\\lanjian";
   std::set<std::string> missing;             // names beside the launcher that do not exist
   bool otherServiceAnswers = false;          // something already answers /healthz

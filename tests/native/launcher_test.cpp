@@ -60,6 +60,14 @@ TEST_F(LauncherTest, AServiceThatLosesTheAddressToOneStartedAtTheSameMomentGives
   }
 }
 
+TEST_F(LauncherTest, ASecondLauncherSaysTheFirstRunsAndStartsNothing) {
+  script().anotherLauncherRuns = true;
+  EXPECT_EQ(RunLauncher(), 0);
+  EXPECT_EQ(record().events, (Events{"message"}));
+  EXPECT_NE(record().messages.at(0).find("already running"), std::string::npos);
+  EXPECT_EQ(record().probes, 0);
+}
+
 TEST_F(LauncherTest, AMissingFileIsNamedAndNothingIsStarted) {
   for (const std::string name : {"lanjian-pad.exe", "lanjian-recognizer.exe", "lanjian-ours.model"}) {
     fake_launcher::Reset();
