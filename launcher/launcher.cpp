@@ -27,8 +27,8 @@ enum class Service { Failed, Own, Other };
 // Starts the service and waits until it answers /healthz. Failed (after a
 // message) when it cannot start, ends early or does not answer in time; a
 // service that does not answer is ended, so that nothing is left behind.
-// Other when it ended because another one (started by a second launcher at
-// the same moment) took the address first and answers there.
+// Other when it ended because another one (started at the same moment by a
+// launcher of another session) took the address first and answers there.
 Service StartServiceAndWait(const std::string& folder, const std::string& host, int port) {
   for (const char* name : {kServiceProgram, kServiceModel}) {
     if (!FileExists(Beside(folder, name))) {
@@ -81,7 +81,7 @@ int RunLauncher() {
   }
 
   // The address the pad was built to use; a service already answering there
-  // (another launcher's, or one the user runs) is used and left alone.
+  // (one the user runs, or another session's) is used and left alone.
   const std::string host = UrlHost(LANJIAN_SERVICE_URL);
   const int port = UrlPort(LANJIAN_SERVICE_URL);
   const Service service = HealthzAnswers(host, port) ? Service::Other : StartServiceAndWait(folder, host, port);
@@ -98,8 +98,8 @@ int RunLauncher() {
   bool serviceRunning = ownService;
   while (WaitForPadOrService(serviceRunning) == Ended::Service) {
     serviceRunning = false;
-    // Another service may answer at the address (one started by a second
-    // launcher at the same moment took the port); then nothing is lost.
+    // Another service may answer at the address (another session's launcher
+    // took the port at the same moment); then nothing is lost.
     if (HealthzAnswers(host, port)) continue;
     // The pad keeps running without candidates; say why.
     std::uint32_t exitCode = 0;

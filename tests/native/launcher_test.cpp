@@ -43,8 +43,8 @@ TEST_F(LauncherTest, AServiceAlreadyAnsweringIsUsedAndLeftAlone) {
 }
 
 TEST_F(LauncherTest, AServiceThatLosesTheAddressToOneStartedAtTheSameMomentGivesWayToIt) {
-  // Two launchers at once: both find nobody answering, the other one's
-  // service takes the port and ours ends with "already in use".
+  // Two launchers at once (in two sessions): both find nobody answering, the
+  // other one's service takes the port and ours ends with "already in use".
   // The service loads its model before it binds, so ours fails only once the
   // other one holds the port (from 50 ms), before the pad starts or after.
   for (const std::int64_t oursEndsAt : {60, 400}) {
