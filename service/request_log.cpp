@@ -95,6 +95,7 @@ bool SetServiceLogFile(const std::string& path, std::size_t maxBytes, std::strin
   LogSink& sink = Sink();
   std::lock_guard<std::mutex> lock(sink.mutex);
   if (sink.file.is_open()) sink.file.close();
+  if (path.empty()) return true;
   sink.path = FromUtf8(path);
   sink.maxBytes = maxBytes;
   sink.file.open(sink.path, std::ios::binary | std::ios::app);

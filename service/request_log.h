@@ -28,7 +28,8 @@ void WriteServiceLog(std::string_view text);
 // From now on the log goes to the file at `path` (UTF-8) instead of stderr,
 // appended. Once it passes maxBytes it is renamed to path + ".1" (replacing
 // an older one) and a new file is started, so at most about twice maxBytes
-// stay on disk. False with a message when the file cannot be opened.
+// stay on disk. False with a message when the file cannot be opened. An
+// empty path sends the log back to stderr.
 bool SetServiceLogFile(const std::string& path, std::size_t maxBytes, std::string* error);
 
 inline constexpr std::size_t kDefaultLogFileBytes = 1 << 20;

@@ -1,12 +1,18 @@
 // Load on the running program: concurrent keep-alive clients posting pad-like
 // inks, then the same again while extra connections trickle their headers a
-// byte at a time. Prints requests/s, latency percentiles, errors and the
-// service's resident memory.
+// byte at a time (each one the service closes opens again, so that the
+// number stays up). Prints requests/s, latency percentiles, errors, the
+// service's CPU per request and its resident memory.
 //
-//   service_load_bench [--clients 8] [--requests 10000] [--slow 50] [--threads 2]
+//   service_load_bench [--clients 8] [--requests 10000] [--slow 1000] [--threads 2]
+//   service_load_bench --connect PORT --cpu-pids PID[,PID...] [...]
+// The second form measures a service that is already running (the Windows
+// build under Wine, see load_bench_windows.py); its CPU is the sum over the
+// given processes (the program and the wineserver).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,10 +56,18 @@ struct PhaseResult {
   int errors = 0;
 };
 
-PhaseResult RunClients(pid_t service, std::uint16_t port, int clients, int requests,
+std::vector<pid_t> cpuPids;
+
+double ServiceCpuSeconds() {
+  double total = 0;
+  for (pid_t pid : cpuPids) total += testing::ProcessCpuSeconds(pid);
+  return total;
+}
+
+PhaseResult RunClients(std::uint16_t port, int clients, int requests,
                        const std::vector<bench::BenchInk>& inks) {
   PhaseResult result;
-  const double cpuStart = testing::ProcessCpuSeconds(service);
+  const double cpuStart = ServiceCpuSeconds();
   std::mutex mutex;
   const auto start = Clock::now();
   std::vector<std::thread> threads;
@@ -81,7 +95,7 @@ PhaseResult RunClients(pid_t service, std::uint16_t port, int clients, int reque
   }
   for (std::thread& t : threads) t.join();
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  result.serviceCpuSeconds = testing::ProcessCpuSeconds(service) - cpuStart;
+  result.serviceCpuSeconds = ServiceCpuSeconds() - cpuStart;
   return result;
 }
 
@@ -99,14 +113,28 @@ void Report(const char* name, const PhaseResult& r) {
 int main(int argc, char** argv) {
   int clients = 8;
   int requests = 10000;
-  int slow = 50;
+  int slow = 1000;
   int threads = 2;
+  int connect = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     const int value = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--clients") == 0) clients = value;
     if (std::strcmp(argv[i], "--requests") == 0) requests = value;
     if (std::strcmp(argv[i], "--slow") == 0) slow = value;
     if (std::strcmp(argv[i], "--threads") == 0) threads = value;
+    if (std::strcmp(argv[i], "--connect") == 0) connect = value;
+    if (std::strcmp(argv[i], "--cpu-pids") == 0) {
+      for (const char* p = argv[i + 1]; *p;) {
+        cpuPids.push_back(static_cast<pid_t>(std::strtol(p, const_cast<char**>(&p), 10)));
+        if (*p == ',') ++p;
+      }
+    }
+  }
+  // Slow connections and the benchmark's own: raise the descriptor limit.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
   }
   signal(SIGPIPE, SIG_IGN);
   std::vector<bench::BenchInk> inks;
@@ -116,11 +144,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::uint16_t port = FreePort();
-  testing::ChildProcess service(LANJIAN_RECOGNIZER_PATH,
-                                {"--listen", "127.0.0.1:" + std::to_string(port), "--threads",
+  const std::uint16_t port = connect != 0 ? static_cast<std::uint16_t>(connect) : FreePort();
+  std::unique_ptr<testing::ChildProcess> started;
+  if (connect == 0) {
+    started = std::make_unique<testing::ChildProcess>(
+        LANJIAN_RECOGNIZER_PATH,
+        std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(port), "--threads",
                                  std::to_string(threads)},
-                                /*quietStderr=*/true);
+        /*quietStderr=*/true);
+    cpuPids = {started->pid()};
+  }
   bool up = false;
   for (int i = 0; i < 300 && !up; ++i) {
     up = testing::Exchange(port, testing::GetRequest("GET", "/healthz", false)).status == 200;
@@ -130,9 +163,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the service did not start\n");
     return 1;
   }
-  std::printf("lanjian-recognizer --threads %d, %d clients x %d requests, inks of %zu characters\n",
-              threads, clients, requests, inks.size());
-  std::printf("resident memory at start: %ld KiB\n", testing::ResidentKiB(service.pid()));
+  if (started) {
+    std::printf("lanjian-recognizer --threads %d, ", threads);
+  } else {
+    std::printf("service at port %d, ", port);
+  }
+  std::printf("%d clients x %d requests, inks of %zu characters\n", clients, requests, inks.size());
+  std::printf("resident memory at start: %ld KiB\n", testing::ResidentKiB(cpuPids.at(0)));
   double load = 0;
   if (FILE* loadavg = std::fopen("/proc/loadavg", "r")) {
     if (std::fscanf(loadavg, "%lf", &load) != 1) load = 0;
@@ -143,46 +180,61 @@ int main(int argc, char** argv) {
 
   // One client alone: what one recognition costs, so that two cores' worth
   // of throughput can be told.
-  const PhaseResult alone = RunClients(service.pid(), port, 1, 300, inks);
+  const PhaseResult alone = RunClients(port, 1, 300, inks);
   Report("1 client (warm-up and cost)", alone);
   const double perRequest = alone.serviceCpuSeconds / alone.latencies.size();
   std::printf("two cores' worth of recognition at that CPU cost: %.1f req/s\n", 2.0 / perRequest);
 
-  const PhaseResult normal = RunClients(service.pid(), port, clients, requests, inks);
+  const PhaseResult normal = RunClients(port, clients, requests, inks);
   Report("concurrent clients", normal);
 
   // Slow connections: each sends its request line and then one header byte
-  // a second, never finishing, for as long as the phase lasts.
+  // a second, never finishing; when the service closes one it opens again.
+  // One thread serves them all.
   std::atomic<bool> stop{false};
   std::atomic<int> slowOpen{0};
+  std::atomic<int> reopened{0};
   std::vector<std::thread> tricklers;
-  for (int s = 0; s < slow; ++s) {
-    tricklers.emplace_back([&, s] {
-      testing::LoopbackConnection connection(port, 2000);
-      if (!connection.Send("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow-" + std::to_string(s) + ": "))
-        return;
-      slowOpen.fetch_add(1);
-      while (!stop.load()) {
-        if (!connection.Send("x")) break;
-        for (int i = 0; i < 10 && !stop.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  tricklers.emplace_back([&] {
+    std::vector<std::unique_ptr<testing::LoopbackConnection>> connections(static_cast<std::size_t>(slow));
+    const auto open = [&](std::size_t s) {
+      connections[s] = std::make_unique<testing::LoopbackConnection>(port, 2000);
+      return connections[s]->Send("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow-" + std::to_string(s) + ": ");
+    };
+    for (std::size_t s = 0; s < connections.size(); ++s) open(s);
+    while (!stop.load()) {
+      int alive = 0;
+      for (std::size_t s = 0; s < connections.size() && !stop.load(); ++s) {
+        if (connections[s]->Send("x")) {
+          ++alive;
+        } else if (open(s)) {
+          reopened.fetch_add(1);
+          ++alive;
+        }
       }
-      slowOpen.fetch_sub(1);
-    });
-  }
+      slowOpen = alive;
+      for (int i = 0; i < 10 && !stop.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    slowOpen = 0;
+  });
   std::this_thread::sleep_for(std::chrono::seconds(2));
   std::printf("slow-header connections open: %d\n", slowOpen.load());
-  const PhaseResult withSlow = RunClients(service.pid(), port, clients, requests, inks);
+  const PhaseResult withSlow = RunClients(port, clients, requests, inks);
   const int stillOpen = slowOpen.load();
   stop = true;
   for (std::thread& t : tricklers) t.join();
   Report("concurrent clients + slow headers", withSlow);
-  std::printf("slow-header connections still open at the end: %d\n", stillOpen);
+  std::printf("slow-header connections open at the end: %d (reopened after the service closed them: %d)\n",
+              stillOpen, reopened.load());
   std::printf("p99 change with slow connections: %+.2f ms\n",
               bench::Percentile(withSlow.latencies, 99) - bench::Percentile(normal.latencies, 99));
-  std::printf("resident memory after the load: %ld KiB\n", testing::ResidentKiB(service.pid()));
+  std::printf("resident memory after the load: %ld KiB\n", testing::ResidentKiB(cpuPids.at(0)));
 
-  service.Signal(SIGTERM);
-  const int status = service.Wait(20000);
-  std::printf("service stopped with status %d\n", status);
+  int status = 0;
+  if (started) {
+    started->Signal(SIGTERM);
+    status = started->Wait(20000);
+    std::printf("service stopped with status %d\n", status);
+  }
   return normal.errors + withSlow.errors == 0 && status == 0 ? 0 : 1;
 }
