@@ -88,9 +88,10 @@ class Desktop:
         env.update(extra)
         return env
 
-    def start(self, program, *args, **popen):
-        """Starts a Windows program under Wine on this desktop; ended at close."""
-        process = subprocess.Popen(["wine", str(program), *map(str, args)], env=self.env(),
+    def start(self, program, *args, env=None, **popen):
+        """Starts a Windows program under Wine on this desktop (in env, by
+        default self.env()); ended at close."""
+        process = subprocess.Popen(["wine", str(program), *map(str, args)], env=env or self.env(),
                                    start_new_session=True, **popen)
         self.processes.append(process)
         return process

@@ -1,0 +1,21 @@
+// lanjian.exe's run: the recognition service (unless one already answers at
+// the pad's address), then the pad; when the pad ends, the service it
+// started is stopped. Returns the process exit code.
+#pragma once
+
+// Files the launcher expects beside itself.
+inline constexpr const char* kPadProgram = "lanjian-pad.exe";
+inline constexpr const char* kServiceProgram = "lanjian-recognizer.exe";
+inline constexpr const char* kServiceModel = "lanjian-ours.model";
+inline constexpr const char* kServiceLog = "lanjian-recognizer.log";
+
+// How long the service may take to answer /healthz after its start: its
+// model load under Wine takes a few seconds on a busy machine.
+inline constexpr int kServiceStartSeconds = 20;
+// How long the service may take to stop once asked (it finishes the
+// requests it has received first).
+inline constexpr int kServiceStopSeconds = 10;
+// Pause between two /healthz probes while the service starts.
+inline constexpr int kHealthPollMs = 100;
+
+int RunLauncher();

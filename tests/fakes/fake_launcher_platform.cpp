@@ -1,0 +1,122 @@
+#include "tests/fakes/fake_launcher_platform.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "launcher/launcher_platform.h"
+
+namespace fake_launcher {
+namespace {
+
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+
+Script theScript;
+Record theRecord;
+std::int64_t clock = 0;
+std::int64_t serviceStartedAt = -1;
+std::int64_t serviceEndsAt = kNever;
+std::uint32_t serviceCode = 0;
+
+std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
+
+bool ServiceRunning() { return serviceStartedAt >= 0 && clock < serviceEndsAt; }
+
+}  // namespace
+
+Script& script() { return theScript; }
+const Record& record() { return theRecord; }
+std::int64_t now() { return clock; }
+
+void Reset() {
+  theScript = Script{};
+  theRecord = Record{};
+  clock = 0;
+  serviceStartedAt = -1;
+  serviceEndsAt = kNever;
+  serviceCode = 0;
+}
+
+}  // namespace fake_launcher
+
+using namespace fake_launcher;
+
+bool ClaimOnlyLauncher() { return !theScript.anotherLauncherRuns; }
+
+std::string LauncherFolder() { return theScript.folder; }
+
+bool FileExists(const std::string& path) {
+  return path.rfind(theScript.folder + "\\", 0) == 0 && !theScript.missing.count(BaseName(path));
+}
+
+bool HealthzAnswers(const std::string&, int) {
+  ++theRecord.probes;
+  clock += 2;
+  if (theScript.otherServiceAnswers && clock >= theScript.otherServiceFromMs) return true;
+  return ServiceRunning() && theScript.serviceReadyAfterMs >= 0 &&
+         clock >= serviceStartedAt + theScript.serviceReadyAfterMs;
+}
+
+std::uint32_t StartServiceProcess(const std::string& program, const std::vector<std::string>& args) {
+  theRecord.events.push_back("start service " + BaseName(program));
+  theRecord.serviceArgs = args;
+  if (theScript.serviceStartError != 0) return theScript.serviceStartError;
+  serviceStartedAt = clock;
+  if (theScript.serviceExitsAfterMs >= 0) {
+    serviceEndsAt = clock + theScript.serviceExitsAfterMs;
+    serviceCode = theScript.serviceExitCode;
+  }
+  return 0;
+}
+
+bool ServiceEnded(int waitMs, std::uint32_t* exitCode) {
+  if (serviceStartedAt < 0) return true;
+  if (serviceEndsAt <= clock + waitMs) {
+    clock = std::max(clock, serviceEndsAt);
+    *exitCode = serviceCode;
+    return true;
+  }
+  clock += waitMs;
+  return false;
+}
+
+void RequestServiceStop() {
+  theRecord.events.push_back("stop");
+  if (theScript.serviceHonoursStop && ServiceRunning()) {
+    serviceEndsAt = std::min(serviceEndsAt, clock + theScript.serviceStopMs);
+    serviceCode = 0;
+  }
+}
+
+void KillService() {
+  theRecord.events.push_back("kill");
+  if (ServiceRunning()) {
+    serviceEndsAt = clock;
+    serviceCode = 1;
+  }
+}
+
+std::uint32_t StartPadProcess(const std::string& program) {
+  theRecord.events.push_back("start pad " + BaseName(program));
+  if (theScript.padStartError != 0) return theScript.padStartError;
+  theRecord.padStartedAt = clock;
+  return 0;
+}
+
+Ended WaitForPadOrService(bool watchService) {
+  const std::int64_t padEndsAt = theRecord.padStartedAt + theScript.padRunsMs;
+  if (watchService && ServiceRunning() && serviceEndsAt < padEndsAt) {
+    clock = serviceEndsAt;
+    return Ended::Service;
+  }
+  clock = std::max(clock, padEndsAt);
+  return Ended::Pad;
+}
+
+std::uint32_t PadExitCode() { return theScript.padExitCode; }
+
+void ShowLauncherMessage(const std::string& text, bool) {
+  theRecord.events.push_back("message");
+  theRecord.messages.push_back(text);
+}
+
+std::int64_t NowMs() { return clock; }
