@@ -1,5 +1,6 @@
 #include "shell/about_window_win32.h"
 
+#include "shell/events.h"
 #include "shell/layout.h"
 #include "shell/program_windows_win32.h"
 
@@ -29,7 +30,7 @@ LRESULT CALLBACK AboutWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       CreateAboutChild(window, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, kAboutClose, kCloseButtonId);
       return 0;
     case WM_COMMAND:
-      if (LOWORD(wParam) == kCloseButtonId && HIWORD(wParam) == BN_CLICKED) CloseAboutWindow();
+      if (LOWORD(wParam) == kCloseButtonId && HIWORD(wParam) == BN_CLICKED) OnAboutCloseClick();
       return 0;
     case kCloseRequest:
       DestroyWindow(window);

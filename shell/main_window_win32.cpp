@@ -8,7 +8,6 @@
 #include "shell/layout.h"
 #include "shell/main_window_behaviour_win32.h"
 #include "shell/program_windows_win32.h"
-#include "shell/slider_win32.h"
 
 namespace {
 
@@ -112,7 +111,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_HSCROLL:
       // Every position change of the slider except the end of tracking.
       if (reinterpret_cast<HWND>(lParam) == ControlHandle(Control::滑块条1) && LOWORD(wParam) != TB_ENDTRACK)
-        ApplySliderAlpha();
+        OnSliderMoved();
       return 0;
     case WM_TIMER: {
       Control timer;

@@ -1,5 +1,5 @@
-// Stand-ins for the Win32-only click handlers of the shell (AboutWindow and
-// 编辑框1), counting how often the portable event routing reached them.
+// Stand-ins for the Win32-only handlers of the shell (AboutWindow, 编辑框1 and
+// 滑块条1), counting how often the portable event routing reached them.
 #pragma once
 
 namespace fake {
@@ -8,6 +8,7 @@ struct ShellWindowCalls {
   int openAbout = 0;
   int closeAbout = 0;
   int editBoxBackspace = 0;
+  int sliderAlpha = 0;
 };
 
 extern ShellWindowCalls shellWindowCalls;
