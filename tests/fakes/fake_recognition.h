@@ -1,8 +1,9 @@
-// Fakes for the recognition seams: the service, the worker threads, the way
-// back to the main thread, the keys and the clipboard. Workers either wait to
-// be run by the test on its own thread, or run on real threads (for
-// ThreadSanitizer), then their results wait to be delivered on the test's
-// thread, which plays the main thread.
+// What the tests set and read of the recognition seams' fakes, each named after
+// its seam: fake_recognition_service.cpp, fake_worker_thread.cpp (with the way
+// back to the main thread), fake_keys.cpp (keys and clipboard) and
+// fake_ansi_code_page.cpp. Workers either wait to be run by the test on its
+// own thread, or run on real threads (for ThreadSanitizer), then their results
+// wait to be delivered on the test's thread, which plays the main thread.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -47,5 +48,9 @@ void FailClipboard(bool fail);
 
 // A fresh state; joins the workers still running first.
 void ResetRecognition();
+// Each fake's own part of ResetRecognition.
+void ResetService();
+void ResetWorkers();
+void ResetKeys();
 
 }  // namespace fake

@@ -1,5 +1,6 @@
-// Stand-ins for the Win32-only handlers of the shell (AboutWindow, 编辑框1 and
-// 滑块条1), counting how often the portable event routing reached them.
+// How often the portable event routing reached the Win32-only handlers of the
+// shell; counted by their fakes fake_about_window.cpp, fake_edit_box.cpp and
+// fake_slider.cpp.
 #pragma once
 
 namespace fake {

@@ -1,5 +1,5 @@
-#include "tests/fakes/fake_recognition.h"
-
+// recognition/worker_thread.h: workers wait for RunWorkers on the test's
+// thread, or run on real threads; their results wait for DeliverPosted.
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -7,19 +7,14 @@
 #include <thread>
 #include <utility>
 
-#include "recognition/ansi_code_page.h"
-#include "recognition/keys.h"
-#include "recognition/recognition_service.h"
 #include "recognition/worker_thread.h"
-#include "tests/fakes/cp936.h"
+#include "tests/fakes/fake_recognition.h"
 
 namespace {
 
-// Shared with the worker threads: everything under `lock`.
+// Shared with the worker threads: under `lock`.
 std::mutex lock;
 std::condition_variable postedChanged;
-std::function<std::string(const std::string&)> service;
-std::vector<std::string> requests;
 std::deque<std::unique_ptr<RecognitionResult>> posted;
 
 // Main (test) thread only.
@@ -30,23 +25,10 @@ std::vector<std::function<void()>> waiting;
 std::vector<std::thread> threads;
 std::vector<std::uintptr_t> started;
 std::vector<std::uintptr_t> released;
-std::vector<fake::KeyEvent> keyEvents;
-std::vector<std::string> clipboardWrites;
-bool clipboardFails = false;
 
 }  // namespace
 
 namespace fake {
-
-void SetService(std::function<std::string(const std::string&)> answer) {
-  std::lock_guard<std::mutex> guard(lock);
-  service = std::move(answer);
-}
-
-std::vector<std::string> Requests() {
-  std::lock_guard<std::mutex> guard(lock);
-  return requests;
-}
 
 void UseRealThreads() { realThreads = true; }
 void FailWorkerStarts(bool fail) { failStarts = fail; }
@@ -80,37 +62,18 @@ void JoinWorkers() {
   threads.clear();
 }
 
-std::vector<KeyEvent>& KeyEvents() { return keyEvents; }
-std::vector<std::string>& ClipboardWrites() { return clipboardWrites; }
-void FailClipboard(bool fail) { clipboardFails = fail; }
-
-void ResetRecognition() {
+void ResetWorkers() {
   JoinWorkers();
   std::lock_guard<std::mutex> guard(lock);
-  service = nullptr;
-  requests.clear();
   posted.clear();
   realThreads = false;
   failStarts = false;
   waiting.clear();
   started.clear();
   released.clear();
-  keyEvents.clear();
-  clipboardWrites.clear();
-  clipboardFails = false;
 }
 
 }  // namespace fake
-
-std::string FetchRecognitionReply(const std::string& body) {
-  std::function<std::string(const std::string&)> answer;
-  {
-    std::lock_guard<std::mutex> guard(lock);
-    requests.push_back(body);
-    answer = service;
-  }
-  return answer ? answer(body) : std::string();
-}
 
 std::uintptr_t StartWorkerThread(std::function<void()> work) {
   if (failStarts) return 0;
@@ -129,14 +92,3 @@ void PostRecognitionResult(std::unique_ptr<RecognitionResult> result) {
   posted.push_back(std::move(result));
   postedChanged.notify_all();
 }
-
-void SendKeyEvent(std::uint8_t virtualKey, bool keyUp) { keyEvents.push_back({virtualKey, keyUp}); }
-
-bool PutTextOnClipboard(const std::string& text) {
-  if (clipboardFails) return false;
-  clipboardWrites.push_back(text);
-  return true;
-}
-
-std::u16string AnsiToUtf16(std::string_view text) { return Cp936ToUtf16(text); }
-std::string Utf16ToAnsi(std::u16string_view text) { return Utf16ToCp936(text); }
