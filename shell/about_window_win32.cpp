@@ -1,5 +1,6 @@
 #include "shell/about_window_win32.h"
 
+#include "app/main_thread.h"
 #include "shell/events.h"
 #include "shell/layout.h"
 #include "shell/program_windows_win32.h"
@@ -7,8 +8,6 @@
 namespace {
 
 constexpr wchar_t kAboutClass[] = L"LanjianAboutWindow";
-// The deferred close request, posted by "关闭" and carried out by the loop.
-constexpr UINT kCloseRequest = WM_APP + 1;
 constexpr int kCloseButtonId = 1;
 constexpr int kLabelId = 2;
 
@@ -31,9 +30,6 @@ LRESULT CALLBACK AboutWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == kCloseButtonId && HIWORD(wParam) == BN_CLICKED) OnAboutCloseClick();
-      return 0;
-    case kCloseRequest:
-      DestroyWindow(window);
       return 0;
     case WM_DESTROY:
       if (window == aboutWindow) {
@@ -96,8 +92,12 @@ void OpenAboutWindow() {
 
 void CloseAboutWindow() {
   if (!aboutWindow || closing) return;
-  closing = true;
-  PostMessageW(aboutWindow, kCloseRequest, 0, 0);
+  // Carried out by the message loop once the click handler has returned; a
+  // window replaced meanwhile (OpenAboutWindow while closing) is left alone.
+  HWND window = aboutWindow;
+  closing = RunOnMainThread([window] {
+    if (window == aboutWindow && closing) DestroyWindow(window);
+  });
 }
 
 HWND AboutWindowHandle() { return aboutWindow; }

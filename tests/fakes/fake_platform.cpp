@@ -9,6 +9,7 @@ Platform platform;
 
 void ResetRecognition() {
   ResetWorkers();  // joins the workers still running first
+  ResetMainThread();
   ResetService();
   ResetKeys();
 }

@@ -1,9 +1,5 @@
 // recognition/worker_thread.h: workers wait for RunWorkers on the test's
-// thread, or run on real threads; their results wait for DeliverPosted.
-#include <condition_variable>
-#include <deque>
-#include <memory>
-#include <mutex>
+// thread, or run on real threads.
 #include <thread>
 #include <utility>
 
@@ -11,11 +7,6 @@
 #include "tests/fakes/fake_recognition.h"
 
 namespace {
-
-// Shared with the worker threads: under `lock`.
-std::mutex lock;
-std::condition_variable postedChanged;
-std::deque<std::unique_ptr<RecognitionResult>> posted;
 
 // Main (test) thread only.
 bool realThreads = false;
@@ -42,21 +33,6 @@ void RunWorkers() {
 std::vector<std::uintptr_t> StartedWorkers() { return started; }
 std::vector<std::uintptr_t> ReleasedWorkers() { return released; }
 
-bool WaitForPosted(std::size_t count, std::chrono::milliseconds timeout) {
-  std::unique_lock<std::mutex> guard(lock);
-  return postedChanged.wait_for(guard, timeout, [count] { return posted.size() >= count; });
-}
-
-std::size_t DeliverPosted() {
-  std::deque<std::unique_ptr<RecognitionResult>> now;
-  {
-    std::lock_guard<std::mutex> guard(lock);
-    now.swap(posted);
-  }
-  for (auto& result : now) ApplyRecognitionResult(std::move(*result));
-  return now.size();
-}
-
 void JoinWorkers() {
   for (std::thread& thread : threads) thread.join();
   threads.clear();
@@ -64,8 +40,6 @@ void JoinWorkers() {
 
 void ResetWorkers() {
   JoinWorkers();
-  std::lock_guard<std::mutex> guard(lock);
-  posted.clear();
   realThreads = false;
   failStarts = false;
   waiting.clear();
@@ -86,9 +60,3 @@ std::uintptr_t StartWorkerThread(std::function<void()> work) {
 }
 
 void ReleaseWorkerThread(std::uintptr_t handle) { released.push_back(handle); }
-
-void PostRecognitionResult(std::unique_ptr<RecognitionResult> result) {
-  std::lock_guard<std::mutex> guard(lock);
-  posted.push_back(std::move(result));
-  postedChanged.notify_all();
-}
