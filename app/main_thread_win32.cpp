@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/main_thread.h"
+#include "shell/window_class_win32.h"
 
 namespace {
 
@@ -27,14 +28,9 @@ LRESULT CALLBACK QueueProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 bool OpenMainThreadQueue() {
   if (queue) return true;
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = QueueProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = kQueueClass;
-  RegisterClassExW(&wc);
-  queue = CreateWindowExW(0, kQueueClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+  if (!RegisterWindowClassOnce(kQueueClass, QueueProc)) return false;
+  queue = CreateWindowExW(0, kQueueClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                          nullptr);
   return queue != nullptr;
 }
 

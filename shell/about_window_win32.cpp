@@ -4,6 +4,7 @@
 #include "shell/events.h"
 #include "shell/layout.h"
 #include "shell/program_windows_win32.h"
+#include "shell/window_class_win32.h"
 
 namespace {
 
@@ -42,22 +43,8 @@ LRESULT CALLBACK AboutWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool RegisterAboutClass() {
-  static bool registered = false;
-  if (registered) return true;
-  WNDCLASSEXW about = {};
-  about.cbSize = sizeof about;
-  about.lpfnWndProc = AboutWindowProc;
-  about.hInstance = GetModuleHandleW(nullptr);
-  about.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  about.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  about.lpszClassName = kAboutClass;
-  registered = RegisterClassExW(&about) != 0;
-  return registered;
-}
-
 void CreateAboutWindow() {
-  if (!RegisterAboutClass()) return;
+  if (!RegisterWindowClassOnce(kAboutClass, AboutWindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) return;
   const int left = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), kAboutWindowWidth);
   const int top = CentredOrigin(GetSystemMetrics(SM_CYSCREEN), kAboutWindowHeight);
   // No owner: the box has its own taskbar button and outlives MainWindow.

@@ -5,6 +5,7 @@
 #include "shell/canvas.h"
 #include "shell/events.h"
 #include "shell/layout.h"
+#include "shell/window_class_win32.h"
 
 namespace {
 
@@ -102,19 +103,9 @@ LRESULT CALLBACK PadProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }  // namespace
 
 HWND CreatePadWindow(HWND parent, int id, int left, int top, int width, int height) {
-  static bool registered = false;
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!registered) {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PadProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kPadClass;
-    registered = RegisterClassExW(&wc) != 0;
-  }
+  if (!RegisterWindowClassOnce(kPadClass, PadProc)) return nullptr;
   return CreateWindowExW(0, kPadClass, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, left, top, width, height, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
 void PadClearRect(int left, int top, int width, int height) {

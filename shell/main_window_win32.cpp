@@ -8,6 +8,7 @@
 #include "shell/layout.h"
 #include "shell/main_window_behaviour_win32.h"
 #include "shell/program_windows_win32.h"
+#include "shell/window_class_win32.h"
 
 namespace {
 
@@ -125,28 +126,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool RegisterClasses(HINSTANCE instance) {
-  WNDCLASSEXW owner = {};
-  owner.cbSize = sizeof owner;
-  owner.lpfnWndProc = DefWindowProcW;
-  owner.hInstance = instance;
-  owner.lpszClassName = kOwnerClass;
-  WNDCLASSEXW main = {};
-  main.cbSize = sizeof main;
-  main.lpfnWndProc = MainWindowProc;
-  main.hInstance = instance;
-  main.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  main.lpszClassName = kMainClass;
-  return RegisterClassExW(&owner) && RegisterClassExW(&main);
-}
-
 }  // namespace
 
 HWND CreateMainWindow(HINSTANCE instance) {
   INITCOMMONCONTROLSEX common = {sizeof common, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);
-  if (!RegisterClasses(instance)) return nullptr;
+  if (!RegisterWindowClassOnce(kOwnerClass, DefWindowProcW) ||
+      !RegisterWindowClassOnce(kMainClass, MainWindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
+    return nullptr;
   // An invisible owner keeps MainWindow off the taskbar.
   HWND owner = CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
   const int left = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), kMainWindowWidth);
