@@ -1,5 +1,7 @@
 #include "shell/canvas_win32.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "shell/canvas.h"
@@ -26,7 +28,7 @@ struct Canvas {
 };
 Canvas canvas;  // one pad per run, main thread only
 
-void SelectPen() {
+void UseCurrentPen() {
   HPEN pen = CreatePen(PS_SOLID, canvas.penWidth, canvas.penColour);
   SelectObject(canvas.memory, pen);
   if (canvas.pen) DeleteObject(canvas.pen);
@@ -50,7 +52,7 @@ void CreateSurface(HWND window) {
   SetTextColor(canvas.memory, RGB(0, 0, 0));
   SetBkMode(canvas.memory, TRANSPARENT);
   canvas.originalPen = GetCurrentObject(canvas.memory, OBJ_PEN);
-  SelectPen();
+  UseCurrentPen();
   RECT all = {0, 0, canvas.width, canvas.height};
   FillRect(canvas.memory, &all, canvas.background);
 }
@@ -85,13 +87,13 @@ LRESULT CALLBACK PadProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     }
     case WM_LBUTTONDOWN:
-      OnPadLeftDown(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      OnPadLeftDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_LBUTTONUP:
       OnPadLeftUp();
       return 0;
     case WM_MOUSEMOVE:
-      OnPadMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      OnPadMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_RBUTTONUP:
       OnPadRightUp();
@@ -127,12 +129,12 @@ void PadDrawLine(int fromX, int fromY, int toX, int toY) {
 
 void SetPadPenWidth(int pixels) {
   canvas.penWidth = pixels;
-  if (canvas.memory) SelectPen();
+  if (canvas.memory) UseCurrentPen();
 }
 
 void SetPadPenColour(std::uint32_t colour) {
   canvas.penColour = colour;
-  if (canvas.memory) SelectPen();
+  if (canvas.memory) UseCurrentPen();
 }
 
 int PadPenWidth() { return canvas.penWidth; }

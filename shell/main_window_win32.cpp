@@ -1,6 +1,7 @@
 #include "shell/main_window_win32.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include "shell/browser_view_win32.h"
 #include "shell/canvas_win32.h"
@@ -99,7 +100,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       break;
     case WM_LBUTTONDOWN: {
       // A press on bare client area moves the window like its caption does.
-      POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      POINT p = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       ClientToScreen(window, &p);
       PostMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(p.x, p.y));
       return 0;
