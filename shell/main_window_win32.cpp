@@ -56,7 +56,6 @@ HWND CreateChild(HWND parent, const ControlLayout& c) {
     }
     case ControlKind::WebBrowser:
       return CreateBrowserView(parent, ControlId(c.control), c.left, c.top, c.width, c.height);
-    case ControlKind::Label:
     case ControlKind::Timer:
       return nullptr;
   }

@@ -16,8 +16,9 @@ void ResetRecognition() {
 
 void Reset() {
   ResetRecognition();
+  // Every timer stopped the way the pad stops one; the record starts afresh.
+  for (const Control timer : {Control::时钟1, Control::监视时钟, Control::时钟2}) SetTimerPeriod(timer, 0);
   platform = Platform{};
-  ForgetTimerPeriods();
   InitPadState();
 }
 }  // namespace fake

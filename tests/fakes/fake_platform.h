@@ -43,7 +43,6 @@ struct Platform {
   ScreenPoint cursor;
   WindowRect mainWindow{472, 288, 335, 447};
   int screenWidth = 1280;
-  int screenHeight = 1024;
   std::vector<WindowRect> moves;
 };
 

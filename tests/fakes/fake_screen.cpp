@@ -6,7 +6,6 @@ using fake::platform;
 
 ScreenPoint CursorPosition() { return platform.cursor; }
 int ScreenWidth() { return platform.screenWidth; }
-int ScreenHeight() { return platform.screenHeight; }
 WindowRect MainWindowRect() { return platform.mainWindow; }
 void MoveMainWindow(int left, int top) {
   platform.mainWindow.left = left;
