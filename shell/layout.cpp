@@ -46,5 +46,6 @@ const ControlLayout& LayoutOf(Control control) {
 
 const AboutControlLayout kAboutLabel = {
     24, 24, 400, 40,
-    L"澜笺手写输入法 V3.0 · 问题与建议请写信给我们：lanjian@example.com"};
+    // No mail address of ours exists; problems and wishes go to the project's issue list.
+    L"澜笺手写输入法 V3.0 · 问题与建议请提交到本项目的问题列表"};
 const AboutControlLayout kAboutClose = {168, 88, 80, 32, L"关闭"};
