@@ -17,32 +17,32 @@ void OnPadLeftUp() { PenReleased(); }
 void OnPadMove(int x, int y) { DrawStrokeSegment(x, y); }
 void OnPadRightUp() { ResetPad(); }
 
+// 时钟1 samples the pen (every 1 ms while it is down), 监视时钟 watches for the
+// end of writing (10 ms after each stroke), 时钟2 docks (every 500 ms).
 void OnTimerTick(Control timer) {
   switch (timer) {
-    case Control::时钟1: SamplePen(); break;      // pen sampling, 1 ms while the pen is down
-    case Control::监视时钟: MonitorTick(); break;  // end of writing, 10 ms after each stroke
-    case Control::时钟2: DockTick(); break;       // edge docking, every 500 ms
+    case Control::时钟1: SamplePen(); break;
+    case Control::监视时钟: MonitorTick(); break;
+    case Control::时钟2: DockTick(); break;
     default: break;
   }
 }
 
 void OnClick(Control control) {
+  if (CandidateIndex(control) != 0) {  // 按钮1 ... 按钮10
+    CommitCandidate(control);
+    return;
+  }
   switch (control) {
-    // Candidates and quick keys.
-    case Control::按钮1: case Control::按钮2: case Control::按钮3: case Control::按钮4: case Control::按钮5:
-    case Control::按钮6: case Control::按钮7: case Control::按钮8: case Control::按钮9: case Control::按钮10:
-      CommitCandidate(control);
-      break;
-    case Control::按钮12: PressKeys(kKeyEnter); break;
+    case Control::按钮12: PressKeys(kKeyEnter); break;  // the quick keys
     case Control::按钮13: PressKeys(kKeyBackspace); break;
     case Control::按钮14: PressKeys(kKeySpace); break;
     case Control::按钮15: PressKeys(kKeyComma); break;
     case Control::按钮16: PressKeys(kKeyFullStop); break;
-    // Resets.
-    case Control::按钮17: case Control::重写按钮: ResetPad(); break;
-    // About, the edit box beyond the right edge.
+    case Control::按钮17: ResetPad(); break;
+    case Control::重写按钮: ResetPad(); break;
     case Control::按钮18: OpenAboutWindow(); break;
-    case Control::按钮11: EditBoxBackspace(); break;
+    case Control::按钮11: EditBoxBackspace(); break;  // 编辑框1 beyond the right edge
     default: break;
   }
 }
