@@ -39,6 +39,7 @@ if(WIN32)
 else()
   add_test(NAME unit_tests COMMAND unit_tests)
   set_tests_properties(unit_tests PROPERTIES LABELS "sanitize")
+  include(cmake/fuzz_replay.cmake)
 endif()
 
 if(WIN32)

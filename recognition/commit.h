@@ -22,7 +22,6 @@ void CommitCandidate(Control button);
 // the clipboard could not be written.
 void PasteText(const std::string& text);
 // first down, second down, first up, second up; second 0 for a single key.
+// The quick keys 按钮12 ... 按钮16 send one key each (Enter, Backspace, Space,
+// comma, full stop).
 void PressKeys(std::uint8_t first, std::uint8_t second = 0);
-// Click of 按钮12 ... 按钮16 (Enter, Backspace, Space, comma, full stop) or
-// 按钮17 (reset the pad). Any other control is ignored.
-void QuickKeyClicked(Control button);

@@ -1,14 +1,13 @@
 #include "recognition/recognize_ink.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
+#include "app/main_thread.h"
 #include "net/text_ops.h"
 #include "recognition/candidate_decode.h"
 #include "recognition/recognition_service.h"
 #include "recognition/reply_cut.h"
-#include "recognition/worker_thread.h"
 
 namespace {
 constexpr std::size_t kCandidateButtons = 10;
@@ -27,7 +26,9 @@ RecognitionResult RecognizeInk(const std::string& ink) {
 }
 
 void RecognitionWorkerMain(const std::string& ink, std::uint64_t generation) {
-  auto result = std::make_unique<RecognitionResult>(RecognizeInk(ink));
-  result->generation = generation;
-  PostRecognitionResult(std::move(result));
+  RecognitionResult result = RecognizeInk(ink);
+  result.generation = generation;
+  // Captions and the candidate list change on the main thread alone; once its
+  // loop has ended the result is dropped.
+  RunOnMainThread([result = std::move(result)]() mutable { ApplyRecognitionResult(std::move(result)); });
 }

@@ -6,12 +6,13 @@ import sys
 import time
 from pathlib import Path
 
-from tests.e2e.pad_session import MAIN_CAPTION, Inspector, service_address
+from tests.e2e.handwriting_session import RECOGNIZER
+from tests.e2e.pad_picture import CHARACTER, write_and_picture
+from tests.e2e.pad_session import Pad, service_address
 from tests.harness.wine import ROOT, Desktop, ensure_prefix, wine_environment
 
-RECOGNIZER = ROOT / "build" / "native" / "lanjian-recognizer"
 PAD = ROOT / "build" / "windows" / "lanjian-pad.exe"
-SHOT = ROOT / "build" / "pad-screenshot.png"
+SHOT = ROOT / "build" / "pad-screenshot.png"  # without a display: the pad after one character
 
 
 def start_service():
@@ -51,13 +52,21 @@ def main():
             pad = subprocess.run(["wine", str(PAD)], env=wine_environment(os.environ["DISPLAY"]))
             return pad.returncode
         with Desktop() as desktop:
-            desktop.start(PAD)
-            found = Inspector(desktop).wait_for_window(MAIN_CAPTION)
-            time.sleep(2)
-            desktop.screenshot(SHOT)
-            print(f"run: no display; the pad ran on a private one ({'shown' if found else 'NOT shown'}),"
-                  f" screenshot saved to {SHOT}")
-            return 0 if found else 1
+            try:
+                pad = Pad(desktop)
+            except RuntimeError:
+                desktop.screenshot(SHOT)
+                print(f"run: no display; the pad did NOT show on a private one, screenshot saved to {SHOT}")
+                return 1
+            if service is None:
+                time.sleep(2)
+                desktop.screenshot(SHOT)
+                print(f"run: no display; the pad ran on a private one, screenshot saved to {SHOT}")
+                return 0
+            shown = write_and_picture(pad, SHOT)
+            print(f"run: no display; on a private one {CHARACTER} was written on the pad and recognised as"
+                  f" {' '.join(c for c in shown if c) or 'nothing'}; picture saved to {SHOT}")
+            return 0 if any(shown) else 1
     finally:
         stop(service)
 

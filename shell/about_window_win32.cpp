@@ -1,13 +1,14 @@
 #include "shell/about_window_win32.h"
 
+#include "app/main_thread.h"
+#include "shell/events.h"
 #include "shell/layout.h"
 #include "shell/program_windows_win32.h"
+#include "shell/window_class_win32.h"
 
 namespace {
 
 constexpr wchar_t kAboutClass[] = L"LanjianAboutWindow";
-// The deferred close request, posted by "关闭" and carried out by the loop.
-constexpr UINT kCloseRequest = WM_APP + 1;
 constexpr int kCloseButtonId = 1;
 constexpr int kLabelId = 2;
 
@@ -29,10 +30,7 @@ LRESULT CALLBACK AboutWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       CreateAboutChild(window, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, kAboutClose, kCloseButtonId);
       return 0;
     case WM_COMMAND:
-      if (LOWORD(wParam) == kCloseButtonId && HIWORD(wParam) == BN_CLICKED) CloseAboutWindow();
-      return 0;
-    case kCloseRequest:
-      DestroyWindow(window);
+      if (LOWORD(wParam) == kCloseButtonId && HIWORD(wParam) == BN_CLICKED) OnAboutCloseClick();
       return 0;
     case WM_DESTROY:
       if (window == aboutWindow) {
@@ -45,22 +43,8 @@ LRESULT CALLBACK AboutWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool RegisterAboutClass() {
-  static bool registered = false;
-  if (registered) return true;
-  WNDCLASSEXW about = {};
-  about.cbSize = sizeof about;
-  about.lpfnWndProc = AboutWindowProc;
-  about.hInstance = GetModuleHandleW(nullptr);
-  about.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  about.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  about.lpszClassName = kAboutClass;
-  registered = RegisterClassExW(&about) != 0;
-  return registered;
-}
-
 void CreateAboutWindow() {
-  if (!RegisterAboutClass()) return;
+  if (!RegisterWindowClassOnce(kAboutClass, AboutWindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) return;
   const int left = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), kAboutWindowWidth);
   const int top = CentredOrigin(GetSystemMetrics(SM_CYSCREEN), kAboutWindowHeight);
   // No owner: the box has its own taskbar button and outlives MainWindow.
@@ -95,8 +79,12 @@ void OpenAboutWindow() {
 
 void CloseAboutWindow() {
   if (!aboutWindow || closing) return;
-  closing = true;
-  PostMessageW(aboutWindow, kCloseRequest, 0, 0);
+  // Carried out by the message loop once the click handler has returned; a
+  // window replaced meanwhile (OpenAboutWindow while closing) is left alone.
+  HWND window = aboutWindow;
+  closing = RunOnMainThread([window] {
+    if (window == aboutWindow && closing) DestroyWindow(window);
+  });
 }
 
 HWND AboutWindowHandle() { return aboutWindow; }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shell/browser_view.h"
+#include "shell/window_class_win32.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ using AtlAxWinInitFn = BOOL(WINAPI*)();
 using AtlAxGetControlFn = HRESULT(WINAPI*)(HWND, IUnknown**);
 
 constexpr wchar_t kHostClass[] = L"AtlAxWin";
+constexpr wchar_t kEmptyHostClass[] = L"LanjianEmptyBrowserHost";
 constexpr wchar_t kBrowserProgId[] = L"Shell.Explorer.2";
 constexpr int kTextSizeMedium = 2;  // of 0 (smallest) to 4 (largest)
 // CLSID_HTMLDocument, the system's HTML engine; spelled out because not every
@@ -44,7 +46,7 @@ const AtlHosting* Hosting() {
 }
 
 // The browser control shows nothing without the system's HTML engine (Wine
-// without its Gecko-based engine): such a view is not worth a window.
+// without its Gecko-based engine); the empty host stands in for it then.
 bool HtmlEngineAvailable() {
   IUnknown* document = nullptr;
   if (FAILED(CoCreateInstance(kHtmlDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
@@ -80,9 +82,7 @@ void ApplySettingsAndNavigate(IWebBrowser2* browser) {
   }
 }
 
-}  // namespace
-
-HWND CreateBrowserView(HWND parent, int id, int left, int top, int width, int height) {
+HWND CreateHostedBrowser(HWND parent, int id, int left, int top, int width, int height) {
   // The control lives in the main thread's single-threaded apartment for the
   // whole run; OLE stays initialised until the process ends.
   const HRESULT ole = OleInitialize(nullptr);
@@ -100,4 +100,20 @@ HWND CreateBrowserView(HWND parent, int id, int left, int top, int width, int he
   ApplySettingsAndNavigate(browser);
   browser->Release();  // the host window keeps the control alive
   return host;
+}
+
+// A blank page's worth of window: it keeps presses on its area to itself, as
+// the browser control would, instead of letting them through to MainWindow.
+HWND CreateEmptyHost(HWND parent, int id, int left, int top, int width, int height) {
+  if (!RegisterWindowClassOnce(kEmptyHostClass, DefWindowProcW, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)))
+    return nullptr;
+  return CreateWindowExW(0, kEmptyHostClass, L"", WS_CHILD | WS_VISIBLE, left, top, width, height, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+HWND CreateBrowserView(HWND parent, int id, int left, int top, int width, int height) {
+  if (HWND browser = CreateHostedBrowser(parent, id, left, top, width, height)) return browser;
+  return CreateEmptyHost(parent, id, left, top, width, height);
 }

@@ -1,10 +1,13 @@
 #include "shell/canvas_win32.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "shell/canvas.h"
 #include "shell/events.h"
 #include "shell/layout.h"
+#include "shell/window_class_win32.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ struct Canvas {
 };
 Canvas canvas;  // one pad per run, main thread only
 
-void SelectPen() {
+void UseCurrentPen() {
   HPEN pen = CreatePen(PS_SOLID, canvas.penWidth, canvas.penColour);
   SelectObject(canvas.memory, pen);
   if (canvas.pen) DeleteObject(canvas.pen);
@@ -49,7 +52,7 @@ void CreateSurface(HWND window) {
   SetTextColor(canvas.memory, RGB(0, 0, 0));
   SetBkMode(canvas.memory, TRANSPARENT);
   canvas.originalPen = GetCurrentObject(canvas.memory, OBJ_PEN);
-  SelectPen();
+  UseCurrentPen();
   RECT all = {0, 0, canvas.width, canvas.height};
   FillRect(canvas.memory, &all, canvas.background);
 }
@@ -84,13 +87,13 @@ LRESULT CALLBACK PadProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     }
     case WM_LBUTTONDOWN:
-      OnPadLeftDown(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      OnPadLeftDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_LBUTTONUP:
       OnPadLeftUp();
       return 0;
     case WM_MOUSEMOVE:
-      OnPadMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      OnPadMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return 0;
     case WM_RBUTTONUP:
       OnPadRightUp();
@@ -102,19 +105,9 @@ LRESULT CALLBACK PadProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }  // namespace
 
 HWND CreatePadWindow(HWND parent, int id, int left, int top, int width, int height) {
-  static bool registered = false;
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!registered) {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PadProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kPadClass;
-    registered = RegisterClassExW(&wc) != 0;
-  }
+  if (!RegisterWindowClassOnce(kPadClass, PadProc)) return nullptr;
   return CreateWindowExW(0, kPadClass, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, left, top, width, height, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
 void PadClearRect(int left, int top, int width, int height) {
@@ -136,12 +129,12 @@ void PadDrawLine(int fromX, int fromY, int toX, int toY) {
 
 void SetPadPenWidth(int pixels) {
   canvas.penWidth = pixels;
-  if (canvas.memory) SelectPen();
+  if (canvas.memory) UseCurrentPen();
 }
 
 void SetPadPenColour(std::uint32_t colour) {
   canvas.penColour = colour;
-  if (canvas.memory) SelectPen();
+  if (canvas.memory) UseCurrentPen();
 }
 
 int PadPenWidth() { return canvas.penWidth; }

@@ -32,6 +32,3 @@ bool IsTicked(Control checkBox);
 // Captions are byte strings in the ANSI code page.
 void SetCaption(Control control, const std::string& caption);
 std::string Caption(Control control);
-// Runs the timer's tick handler every `milliseconds` (restarting it), or stops it at 0.
-void PlatformStartTimer(Control timer, int milliseconds);
-void PlatformStopTimer(Control timer);

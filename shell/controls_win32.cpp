@@ -34,9 +34,3 @@ std::string Caption(Control control) {
   text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
   return text;
 }
-
-void PlatformStartTimer(Control timer, int milliseconds) {
-  SetTimer(MainWindowHandle(), static_cast<UINT_PTR>(ControlId(timer)), static_cast<UINT>(milliseconds), nullptr);
-}
-
-void PlatformStopTimer(Control timer) { KillTimer(MainWindowHandle(), static_cast<UINT_PTR>(ControlId(timer))); }

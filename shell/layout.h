@@ -5,12 +5,11 @@
 
 #include "shell/controls.h"
 
-enum class ControlKind { Canvas, PushButton, Slider, CheckBox, EditBox, WebBrowser, Label, Timer };
+enum class ControlKind { Canvas, PushButton, Slider, CheckBox, EditBox, WebBrowser, Timer };
 enum class ControlFont { None, DefaultGui, Candidate };
 
 struct ControlLayout {
   Control control;
-  const char* name;  // the layout name, UTF-8
   ControlKind kind;
   int left, top, width, height;  // client-relative place, outer size
   const wchar_t* caption;
@@ -45,8 +44,6 @@ constexpr const wchar_t* kAboutWindowCaption = L"关于";
 constexpr int kAboutWindowWidth = 432;
 constexpr int kAboutWindowHeight = 161;
 struct AboutControlLayout {
-  const char* name;
-  ControlKind kind;
   int left, top, width, height;
   const wchar_t* caption;
 };

@@ -1,6 +1,7 @@
 #include "shell/main_window_win32.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include "shell/browser_view_win32.h"
 #include "shell/canvas_win32.h"
@@ -8,7 +9,7 @@
 #include "shell/layout.h"
 #include "shell/main_window_behaviour_win32.h"
 #include "shell/program_windows_win32.h"
-#include "shell/slider_win32.h"
+#include "shell/window_class_win32.h"
 
 namespace {
 
@@ -55,7 +56,6 @@ HWND CreateChild(HWND parent, const ControlLayout& c) {
     }
     case ControlKind::WebBrowser:
       return CreateBrowserView(parent, ControlId(c.control), c.left, c.top, c.width, c.height);
-    case ControlKind::Label:
     case ControlKind::Timer:
       return nullptr;
   }
@@ -99,7 +99,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       break;
     case WM_LBUTTONDOWN: {
       // A press on bare client area moves the window like its caption does.
-      POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      POINT p = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       ClientToScreen(window, &p);
       PostMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(p.x, p.y));
       return 0;
@@ -112,7 +112,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_HSCROLL:
       // Every position change of the slider except the end of tracking.
       if (reinterpret_cast<HWND>(lParam) == ControlHandle(Control::滑块条1) && LOWORD(wParam) != TB_ENDTRACK)
-        ApplySliderAlpha();
+        OnSliderMoved();
       return 0;
     case WM_TIMER: {
       Control timer;
@@ -126,28 +126,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool RegisterClasses(HINSTANCE instance) {
-  WNDCLASSEXW owner = {};
-  owner.cbSize = sizeof owner;
-  owner.lpfnWndProc = DefWindowProcW;
-  owner.hInstance = instance;
-  owner.lpszClassName = kOwnerClass;
-  WNDCLASSEXW main = {};
-  main.cbSize = sizeof main;
-  main.lpfnWndProc = MainWindowProc;
-  main.hInstance = instance;
-  main.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  main.lpszClassName = kMainClass;
-  return RegisterClassExW(&owner) && RegisterClassExW(&main);
-}
-
 }  // namespace
 
 HWND CreateMainWindow(HINSTANCE instance) {
   INITCOMMONCONTROLSEX common = {sizeof common, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);
-  if (!RegisterClasses(instance)) return nullptr;
+  if (!RegisterWindowClassOnce(kOwnerClass, DefWindowProcW) ||
+      !RegisterWindowClassOnce(kMainClass, MainWindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
+    return nullptr;
   // An invisible owner keeps MainWindow off the taskbar.
   HWND owner = CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
   const int left = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), kMainWindowWidth);

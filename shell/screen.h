@@ -16,7 +16,6 @@ struct WindowRect {
 
 ScreenPoint CursorPosition();
 int ScreenWidth();
-int ScreenHeight();
 WindowRect MainWindowRect();
 // Moves MainWindow's outer rectangle to (left, top), keeping its size.
 void MoveMainWindow(int left, int top);

@@ -10,7 +10,6 @@ ScreenPoint CursorPosition() {
 }
 
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
-int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
 WindowRect MainWindowRect() {
   RECT r = {0, 0, 0, 0};

@@ -1,4 +1,4 @@
-#include "shell/slider_win32.h"
+#include "shell/slider.h"
 
 #include <windows.h>
 #include <commctrl.h>

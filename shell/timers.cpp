@@ -16,7 +16,3 @@ void SetTimerPeriod(Control timer, int milliseconds) {
 }
 
 int TimerPeriod(Control timer) { return periods[static_cast<int>(timer)]; }
-
-void ForgetTimerPeriods() {
-  for (int& period : periods) period = 0;
-}

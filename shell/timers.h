@@ -6,5 +6,8 @@
 
 void SetTimerPeriod(Control timer, int milliseconds);
 int TimerPeriod(Control timer);
-// Forgets every period without touching the platform (for a fresh run in tests).
-void ForgetTimerPeriods();
+
+// Platform calls (Win32 in timers_win32.cpp): runs the timer's tick handler
+// every `milliseconds`, restarting its count, or stops it.
+void PlatformStartTimer(Control timer, int milliseconds);
+void PlatformStopTimer(Control timer);

@@ -67,6 +67,7 @@ def test_two_presses_give_one_centred_about_window_brought_forward_by_the_second
     label = [c for c in children.values() if c["class"] == "Static"]
     assert [(c["caption"], c["rect"]) for c in close] == [("关闭", [168, 88, 80, 32])]
     assert len(label) == 1 and label[0]["rect"] == [24, 24, 400, 40] and label[0]["caption"].strip()
+    assert "@" not in label[0]["caption"]  # a true notice names no made-up mail address
 
     # Another application takes the foreground; the second press brings the same box forward.
     other = pad.desktop.start("notepad")

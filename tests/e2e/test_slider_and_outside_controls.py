@@ -145,17 +145,28 @@ def test_the_outside_rewrite_button_clears_the_pad(page_server, pad, tmp_path):
         assert pixel(after, px + x, py + 100) == (255, 255, 255)
 
 
-def test_without_an_html_engine_the_browser_view_is_left_out_silently(page_server, pad, tmp_path):
+def test_without_an_html_engine_the_browser_view_is_an_empty_control_that_keeps_its_presses(page_server, pad,
+                                                                                             tmp_path):
     # The harness runs Wine without its HTML engine (and so without its installer).
     widen(pad)
     time.sleep(1.0)
-    assert BROWSER_ID not in pad.controls()
+    view = pad.controls()[BROWSER_ID]
+    assert view["rect"] == [512, 200, 100, 100]
     shown = [w for w in pad.inspector.top_windows() if w["pid"] == pad.main["pid"] and w["visible"]]
-    assert [w["class"] for w in shown] == ["LanjianMainWindow"]
-    # Its place beyond the right edge shows the bare window background.
+    assert [w["class"] for w in shown] == ["LanjianMainWindow"]  # nothing reported
+    # Its place shows an empty page.
     shot = tmp_path / "wide.png"
     pad.desktop.screenshot(shot)
     ox, oy = pad.refresh()["client_origin"]
-    background = pixel(shot, ox + 600, oy + 20)
-    for x, y in [(512, 200), (562, 250), (611, 299)]:
-        assert pixel(shot, ox + x, oy + y) == background
+    blank = pixel(shot, ox + 562, oy + 250)
+    for x, y in [(513, 201), (610, 299)]:
+        assert pixel(shot, ox + x, oy + y) == blank
+    # A press and a drag on it move nothing: the press is the view's own.
+    before = pad.refresh()["rect"]
+    pad.desktop.xdotool("mousemove", ox + 562, oy + 250, "mousedown", 1)
+    for step in range(1, 7):
+        pad.desktop.xdotool("mousemove", ox + 562 + 10 * step, oy + 250 + 8 * step)
+        time.sleep(0.05)
+    pad.desktop.xdotool("mouseup", 1)
+    time.sleep(0.5)
+    assert pad.refresh()["rect"] == before

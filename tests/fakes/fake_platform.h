@@ -1,6 +1,7 @@
-// A recording stand-in for the window system, for the portable logic's tests.
-// Every platform call of shell/controls.h, shell/canvas.h and shell/screen.h
-// lands here; tests set the inputs and read what was done.
+// What the window-system fakes record, for the portable logic's tests. Each
+// seam has its fake, named after it: fake_controls.cpp (shell/controls.h),
+// fake_timers.cpp, fake_canvas.cpp and fake_screen.cpp; all of them read their
+// inputs from and record into `platform`.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -42,7 +43,6 @@ struct Platform {
   ScreenPoint cursor;
   WindowRect mainWindow{472, 288, 335, 447};
   int screenWidth = 1280;
-  int screenHeight = 1024;
   std::vector<WindowRect> moves;
 };
 

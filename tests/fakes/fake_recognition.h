@@ -1,8 +1,10 @@
-// Fakes for the recognition seams: the service, the worker threads, the way
-// back to the main thread, the keys and the clipboard. Workers either wait to
-// be run by the test on its own thread, or run on real threads (for
-// ThreadSanitizer), then their results wait to be delivered on the test's
-// thread, which plays the main thread.
+// What the tests set and read of the recognition seams' fakes, each named after
+// its seam: fake_recognition_service.cpp, fake_worker_thread.cpp,
+// fake_main_thread.cpp (the way back to the main thread), fake_keys.cpp (keys
+// and clipboard) and fake_ansi_code_page.cpp. Workers either wait to be run by
+// the test on its own thread, or run on real threads (for ThreadSanitizer),
+// then their results wait to be delivered on the test's thread, which plays
+// the main thread.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -33,9 +35,10 @@ void RunWorkers();
 // Handles started and released so far.
 std::vector<std::uintptr_t> StartedWorkers();
 std::vector<std::uintptr_t> ReleasedWorkers();
-// Waits until `count` results wait to be delivered (false on time-out).
+// Waits until `count` pieces of work handed to the main thread wait to be run
+// (false on time-out).
 bool WaitForPosted(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-// Applies the posted results in order, as the main thread's message loop does.
+// Runs the work handed to the main thread in order, as its message loop does.
 std::size_t DeliverPosted();
 // Joins every real worker thread.
 void JoinWorkers();
@@ -47,5 +50,10 @@ void FailClipboard(bool fail);
 
 // A fresh state; joins the workers still running first.
 void ResetRecognition();
+// Each fake's own part of ResetRecognition.
+void ResetService();
+void ResetWorkers();
+void ResetMainThread();
+void ResetKeys();
 
 }  // namespace fake

@@ -1,5 +1,6 @@
-// Stand-ins for the Win32-only click handlers of the shell (AboutWindow and
-// 编辑框1), counting how often the portable event routing reached them.
+// How often the portable event routing reached the Win32-only handlers of the
+// shell; counted by their fakes fake_about_window.cpp, fake_edit_box.cpp and
+// fake_slider.cpp.
 #pragma once
 
 namespace fake {
@@ -8,6 +9,7 @@ struct ShellWindowCalls {
   int openAbout = 0;
   int closeAbout = 0;
   int editBoxBackspace = 0;
+  int sliderAlpha = 0;
 };
 
 extern ShellWindowCalls shellWindowCalls;

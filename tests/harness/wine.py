@@ -17,6 +17,13 @@ ROOT = Path(__file__).resolve().parents[2]
 BUILD = Path(os.environ.get("LANJIAN_WINDOWS_BUILD", ROOT / "build" / "windows"))
 PREFIX = Path(os.environ.get("LANJIAN_WINEPREFIX", ROOT / "build" / "wineprefix"))
 SCREEN = (1280, 1024)
+# Wine draws the caption buttons (minimise, close) as glyphs of its own Marlett
+# font. Debian's fonts-wine installs it in /usr/share/wine/fonts, a folder this
+# Wine never reads: it reads C:\windows\Fonts, fontconfig's folders and
+# /usr/share/fonts itself. Without Marlett the buttons show the letters "0 1 r"
+# of the fallback font; with it copied into the prefix they show their symbols.
+WINE_FONTS = Path("/usr/share/wine/fonts")
+PREFIX_FONTS = ("marlett.ttf",)
 
 
 def wine_environment(display=None):
@@ -38,14 +45,27 @@ def wine_environment(display=None):
 
 def ensure_prefix():
     """Creates the private prefix once (about 15 s) and reuses it afterwards."""
-    if (PREFIX / "system.reg").exists():
-        return
-    PREFIX.parent.mkdir(parents=True, exist_ok=True)
-    env = wine_environment()
-    env.pop("DISPLAY", None)
-    subprocess.run(["wineboot", "-i"], env=env, check=True, timeout=300,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "-w"], env=env, timeout=300)
+    if not (PREFIX / "system.reg").exists():
+        PREFIX.parent.mkdir(parents=True, exist_ok=True)
+        env = wine_environment()
+        env.pop("DISPLAY", None)
+        subprocess.run(["wineboot", "-i"], env=env, check=True, timeout=300,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=env, timeout=300)
+    install_prefix_fonts()
+
+
+def install_prefix_fonts():
+    """Copies Wine's own fonts that the prefix lacks into its Fonts folder;
+    an older prefix gets them too. Wine finds them at its next start."""
+    fonts = PREFIX / "drive_c" / "windows" / "Fonts"
+    for name in PREFIX_FONTS:
+        source, target = WINE_FONTS / name, fonts / name
+        if not target.exists():
+            if not source.exists():
+                raise RuntimeError(f"{source} is missing: install Debian's fonts-wine (scripts/setup)")
+            fonts.mkdir(parents=True, exist_ok=True)
+            shutil.copyfile(source, target)
 
 
 class Desktop:

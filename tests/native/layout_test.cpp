@@ -59,7 +59,7 @@ TEST(LayoutTest, EveryControlHasOneRowWithItsPlaceCaptionAndFont) {
   EXPECT_EQ(seen.size(), static_cast<std::size_t>(kControlCount));
   for (const Expected& e : kExpected) {
     const ControlLayout& row = LayoutOf(e.control);
-    SCOPED_TRACE(row.name);
+    SCOPED_TRACE(static_cast<int>(e.control));
     EXPECT_EQ(row.control, e.control);
     EXPECT_EQ(row.kind, e.kind);
     EXPECT_EQ(row.left, e.left);

@@ -7,7 +7,7 @@
 using fake::platform;
 
 // The shell's own events reach their handlers, and only theirs.
-TEST(ShellRoutingTest, AboutBackspaceAndDockingEventsReachTheirHandlers) {
+TEST(ShellRoutingTest, AboutBackspaceSliderAndDockingEventsReachTheirHandlers) {
   fake::Reset();
   fake::shellWindowCalls = {};
   OnClick(Control::按钮18);
@@ -17,6 +17,12 @@ TEST(ShellRoutingTest, AboutBackspaceAndDockingEventsReachTheirHandlers) {
   EXPECT_EQ(fake::shellWindowCalls.openAbout, 1);
   EXPECT_EQ(fake::shellWindowCalls.editBoxBackspace, 1);
   EXPECT_EQ(fake::shellWindowCalls.closeAbout, 0);
+  OnAboutCloseClick();
+  EXPECT_EQ(fake::shellWindowCalls.closeAbout, 1);
+  EXPECT_EQ(fake::shellWindowCalls.sliderAlpha, 0);
+  OnSliderMoved();
+  EXPECT_EQ(fake::shellWindowCalls.sliderAlpha, 1);
+  EXPECT_EQ(fake::shellWindowCalls.openAbout, 1);
 
   // A tick of 时钟2 docks MainWindow when it touches an edge and the pointer is away.
   platform.mainWindow = {0, 100, 335, 447};

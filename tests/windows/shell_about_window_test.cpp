@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_thread.h"
 #include "shell/about_window_win32.h"
 #include "shell/layout.h"
 #include "shell/program_windows_win32.h"
@@ -38,7 +39,10 @@ HWND CloseButtonOf(HWND about) {
 
 class AboutWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override { CloseAnyAboutWindow(); }
+  void SetUp() override {
+    ASSERT_TRUE(OpenMainThreadQueue());  // as the program's entry does
+    CloseAnyAboutWindow();
+  }
   void TearDown() override { CloseAnyAboutWindow(); }
 };
 
