@@ -44,7 +44,7 @@ Ink TrainingInk(const dataset::CharacterTemplate& character, std::uint64_t seed,
     d.levelHorizontals = 0.7;
     d.bend = 0.08 * level();
     d.tremor = Uniform(rng, 0, 1) < 0.5 ? 4 * level() : 0;
-    d.swapNeighbours = 0.1;
+    d.swapNeighbours = 0.2;
     d.reverse = 0.05 * level();
     d.penDowns = Uniform(rng, 0, 1) < 0.2 ? 1.0 : Uniform(rng, 1.5, 6);
     d.curvedJoins = Uniform(rng, 0, 1) < 0.5;
@@ -56,7 +56,7 @@ Ink TrainingInk(const dataset::CharacterTemplate& character, std::uint64_t seed,
     d.strokeShift = 45 * level();
     d.strokeScale = 0.25 * level();
     d.endTrim = 0.2 * level();
-    d.shuffleOrder = 0.5;
+    d.shuffleOrder = 0.8;
     d.reverse = 0.15 * level();
     d.join = 0.35 * level();
     d.levelHorizontals = natural > 0 ? 0.5 : 0.0;
