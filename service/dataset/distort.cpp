@@ -203,6 +203,46 @@ void SimplifyRange(const InkStroke& stroke, std::size_t first, std::size_t last,
   }
 }
 
+// The mean slope (dy/dx, y down) of the long near-horizontal strokes, by length.
+double HorizontalSlope(const std::vector<Polyline>& strokes) {
+  double weight = 0, sum = 0;
+  for (const Polyline& line : strokes) {
+    if (line.size() < 2) continue;
+    const double dx = line.back().x - line.front().x, dy = line.back().y - line.front().y;
+    const double len = std::hypot(dx, dy);
+    if (len < 120 || std::abs(dy) * 2.5 > std::abs(dx)) continue;
+    sum += dy / dx * len;
+    weight += len;
+  }
+  return weight > 0 ? sum / weight : 0.0;
+}
+
+// Grows, shrinks or moves a random run of consecutive strokes about its centre.
+void ScaleComponent(std::vector<Polyline>* strokes, double amount, std::mt19937& rng) {
+  const std::size_t n = strokes->size();
+  if (n < 3) return;
+  const std::size_t count = 1 + static_cast<std::size_t>(Uniform(rng, 0, n / 2.0));
+  const std::size_t first = static_cast<std::size_t>(Uniform(rng, 0, n - count + 1));
+  double cx = 0, cy = 0, points = 0;
+  for (std::size_t i = first; i < first + count; ++i) {
+    for (const Point& p : (*strokes)[i]) {
+      cx += p.x;
+      cy += p.y;
+      ++points;
+    }
+  }
+  if (points == 0) return;
+  cx /= points;
+  cy /= points;
+  const double sx = 1 + Uniform(rng, -amount, amount), sy = 1 + Uniform(rng, -amount, amount);
+  const double tx = 150 * Uniform(rng, -amount, amount), ty = 150 * Uniform(rng, -amount, amount);
+  for (std::size_t i = first; i < first + count; ++i) {
+    for (Point& p : (*strokes)[i]) {
+      p = {static_cast<float>(cx + (p.x - cx) * sx + tx), static_cast<float>(cy + (p.y - cy) * sy + ty)};
+    }
+  }
+}
+
 }  // namespace
 
 double Uniform(std::mt19937& rng, double lo, double hi) {
@@ -218,6 +258,14 @@ double Normal(std::mt19937& rng) {
 std::vector<Polyline> Distort(const CharacterTemplate& character, const Distortion& d,
                               std::mt19937& rng) {
   std::vector<Polyline> strokes = character.strokes;
+
+  if (d.levelHorizontals > 0 && Uniform(rng, 0, 1) < d.levelHorizontals) {
+    const double slope = HorizontalSlope(strokes);
+    for (Polyline& line : strokes) {
+      for (Point& p : line) p.y -= static_cast<float>(slope * (p.x - kCentre));
+    }
+  }
+  if (d.componentScale > 0) ScaleComponent(&strokes, d.componentScale, rng);
 
   for (Polyline& line : strokes) {
     const double len = Length(line);
@@ -283,10 +331,14 @@ std::vector<Polyline> Distort(const CharacterTemplate& character, const Distorti
       if (Uniform(rng, 0, 1) < d.reverse) std::reverse(line.begin(), line.end());
     }
   }
-  if (d.join > 0 && !strokes.empty()) {
+  double join = d.join;
+  if (d.penDowns > 0 && strokes.size() > 1) {
+    join = std::clamp(1 - (d.penDowns - 1) / static_cast<double>(strokes.size() - 1), 0.0, 1.0);
+  }
+  if (join > 0 && !strokes.empty()) {
     std::vector<Polyline> joined{strokes.front()};
     for (std::size_t i = 1; i < strokes.size(); ++i) {
-      if (Uniform(rng, 0, 1) < d.join && !joined.back().empty() && !strokes[i].empty()) {
+      if (Uniform(rng, 0, 1) < join && !joined.back().empty() && !strokes[i].empty()) {
         Polyline& open = joined.back();
         const Polyline path = Connection(open.back(), strokes[i].front(), d.curvedJoins, rng);
         open.insert(open.end(), path.begin(), path.end());
@@ -298,6 +350,24 @@ std::vector<Polyline> Distort(const CharacterTemplate& character, const Distorti
     strokes = std::move(joined);
   }
   return strokes;
+}
+
+Ink ThinInk(const Ink& ink, int points) {
+  Ink out;
+  out.reserve(ink.size());
+  const std::size_t wanted = static_cast<std::size_t>(std::max(points, 2));
+  for (const InkStroke& stroke : ink) {
+    if (stroke.size() <= wanted) {
+      out.push_back(stroke);
+      continue;
+    }
+    InkStroke kept;
+    for (std::size_t i = 0; i < wanted; ++i) {
+      kept.push_back(stroke[(i * (stroke.size() - 1) + (wanted - 1) / 2) / (wanted - 1)]);
+    }
+    out.push_back(std::move(kept));
+  }
+  return out;
 }
 
 Ink KeepKeyPoints(const Ink& ink, double tolerancePx) {

@@ -23,11 +23,17 @@ struct Distortion {
   double bend = 0;             // straight strokes bowed, sag as a fraction of the stroke length
   double tremor = 0;           // wobble along the stroke, amplitude
   double perspective = 0;      // one side of the character larger than the other, fraction
+  double componentScale = 0;   // a run of consecutive strokes (a component) grown, shrunk
+                               // or moved by up to this fraction
   // Probabilities.
   double shuffleOrder = 0;     // the strokes come in a random order
   double swapNeighbours = 0;   // each consecutive pair swapped (a typical order slip)
   double reverse = 0;          // each stroke written from its other end
   double join = 0;             // each consecutive pair joined, the pen not lifting
+  double penDowns = 0;         // if above 0, `join` is set per character so that about this
+                               // many pen-downs remain, whatever the stroke count
+  double levelHorizontals = 0; // the character sheared upright: its near-horizontal strokes,
+                               // which rise to the right in the templates' Kai, made level
   bool curvedJoins = false;    // joins swing in an arc instead of going straight
 };
 
@@ -39,6 +45,10 @@ std::vector<Polyline> Distort(const CharacterTemplate& character, const Distorti
 // Keeps only the points where a stroke turns (Douglas-Peucker with the given
 // tolerance in pixels): inks as a key-point recorder would give them.
 Ink KeepKeyPoints(const Ink& ink, double tolerancePx);
+
+// About `points` samples of each pen-down, evenly spaced along its samples,
+// ends kept: inks as a thinning recorder would give them.
+Ink ThinInk(const Ink& ink, int points);
 
 // A uniform draw in [lo, hi) and a standard normal draw that depend only on
 // the generator's sequence (no library distribution objects).

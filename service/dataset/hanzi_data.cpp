@@ -111,4 +111,43 @@ bool LoadCharacterTemplates(const std::string& dataDir, const std::vector<char32
   return true;
 }
 
+bool LoadTemplateLines(const std::string& path, std::vector<CharacterTemplate>* out,
+                       std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = path + ": cannot open";
+    return false;
+  }
+  out->clear();
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.empty()) continue;
+    const std::string where = path + ":" + std::to_string(number) + ": ";
+    const nlohmann::json doc = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+    const auto c = doc.is_object() ? doc.find("c") : doc.end();
+    if (c == doc.end() || !c->is_string()) {
+      *error = where + "no \"c\" string";
+      return false;
+    }
+    // The one character of "c", decoded from UTF-8.
+    const std::string text = c->get<std::string>();
+    const unsigned char lead = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+    const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (text.size() != n || lead == 0) {
+      *error = where + "\"c\" is not one character";
+      return false;
+    }
+    char32_t character = n == 1 ? lead : lead & (0x3F >> (n - 1));
+    for (std::size_t i = 1; i < n; ++i) character = character << 6 | (text[i] & 0x3F);
+    CharacterTemplate t;
+    std::string why;
+    if (!ParseCharacterTemplate(line, character, &t, &why)) {
+      *error = where + why;
+      return false;
+    }
+    out->push_back(std::move(t));
+  }
+  return true;
+}
+
 }  // namespace lanjian::dataset

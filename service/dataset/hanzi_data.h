@@ -45,4 +45,12 @@ bool LoadCharacterTemplates(const std::string& dataDir, const std::vector<char32
                             std::vector<CharacterTemplate>* out,
                             std::vector<char32_t>* missing, std::string* error);
 
+// Templates of other origins (e.g. font glyph skeletons from
+// tools/train/font_skeletons.py), one JSON object a line:
+// {"c": "字", "medians": [...]} in the package's frame. Fills *out with the
+// characters of the file in file order. False with "path:line: why" in
+// *error for a line that cannot be read.
+bool LoadTemplateLines(const std::string& path, std::vector<CharacterTemplate>* out,
+                       std::string* error);
+
 }  // namespace lanjian::dataset

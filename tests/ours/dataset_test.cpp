@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <random>
 #include <set>
 
@@ -156,6 +157,8 @@ TEST(Distortion, EachFamilyKeepsTheCharacterInShape) {
       {"tremor", &Distortion::tremor, 12},        {"perspective", &Distortion::perspective, 0.4},
       {"shuffle", &Distortion::shuffleOrder, 1},  {"swap", &Distortion::swapNeighbours, 1},
       {"reverse", &Distortion::reverse, 1},       {"join", &Distortion::join, 1},
+      {"component", &Distortion::componentScale, 0.4}, {"upright", &Distortion::levelHorizontals, 1},
+      {"pen-downs", &Distortion::penDowns, 1},
   };
   for (const auto& family : families) {
     for (const auto& t : templates) {
@@ -196,6 +199,103 @@ TEST(Distortion, KeyPointsKeepCornersAndEnds) {
   EXPECT_EQ(kept[0][2].y, 100);
   EXPECT_EQ(kept[1].size(), 1u);
   EXPECT_TRUE(kept[2].empty());
+}
+
+// The templates' Kai lifts its horizontals to the right; upright writing keeps
+// them level, and the vertical strokes stay where they were.
+TEST(Distortion, UprightLevelsRisingHorizontals) {
+  CharacterTemplate t;
+  t.character = U'十';
+  t.strokes = {{{100, 540}, {900, 460}}, {{500, 100}, {500, 900}}};
+  Distortion d;
+  d.levelHorizontals = 1;
+  std::mt19937 rng(1);
+  const auto strokes = Distort(t, d, rng);
+  ASSERT_EQ(strokes.size(), 2u);
+  EXPECT_NEAR(strokes[0].front().y, strokes[0].back().y, 1.0);
+  EXPECT_NEAR(strokes[1].front().x, 500, 1.0);
+  EXPECT_NEAR(strokes[1].back().x, 500, 1.0);
+}
+
+// Natural writing runs a character's strokes into a few pen-downs, however
+// many strokes it has.
+TEST(Distortion, PenDownsJoinStrokesToAboutTheWantedCount) {
+  std::vector<CharacterTemplate> templates;
+  std::string error;
+  const std::u32string chars = U"鼎囊";
+  ASSERT_TRUE(LoadCharacterTemplates(DefaultHanziDataDir(),
+                                     std::vector<char32_t>(chars.begin(), chars.end()),
+                                     &templates, nullptr, &error))
+      << error;
+  for (const auto& t : templates) {
+    ASSERT_GE(t.strokes.size(), 12u);
+    for (const double wanted : {1.0, 4.0}) {
+      double total = 0;
+      for (std::uint32_t seed = 0; seed < 200; ++seed) {
+        Distortion d;
+        d.penDowns = wanted;
+        std::mt19937 rng(seed);
+        const auto strokes = Distort(t, d, rng);
+        if (wanted == 1.0) {
+          EXPECT_EQ(strokes.size(), 1u);
+        }
+        total += static_cast<double>(strokes.size());
+      }
+      EXPECT_NEAR(total / 200, wanted, 0.5) << Utf8(t.character);
+    }
+  }
+}
+
+TEST(Distortion, ThinningKeepsEndsAndAboutTheWantedCount) {
+  InkStroke line;
+  for (int i = 0; i < 57; ++i) line.push_back({i, 2 * i});
+  const InkStroke shortLine = {{1, 1}, {2, 2}, {3, 3}};
+  const Ink thin = ThinInk({line, shortLine, {}}, 10);
+  ASSERT_EQ(thin.size(), 3u);
+  ASSERT_EQ(thin[0].size(), 10u);
+  EXPECT_EQ(thin[0].front().x, 0);
+  EXPECT_EQ(thin[0].back().x, 56);
+  for (std::size_t i = 1; i < thin[0].size(); ++i) {
+    const int step = thin[0][i].x - thin[0][i - 1].x;
+    EXPECT_TRUE(step == 6 || step == 7) << step;  // evenly spread
+  }
+  EXPECT_EQ(thin[1].size(), 3u);  // already thin enough
+  EXPECT_TRUE(thin[2].empty());
+}
+
+// Shapes of other origins (font glyph skeletons), one JSON object a line.
+TEST(HanziData, ReadsTemplateLinesAndNamesABadLine) {
+  const std::string path = ::testing::TempDir() + "shapes.jsonl";
+  std::ofstream(path, std::ios::trunc)
+      << "{\"c\":\"十\",\"medians\":[[[100,500],[900,500]],[[500,800],[500,0]]]}\n"
+         "\n"
+         "{\"c\":\"一\",\"medians\":[[[100,450],[900,450]]]}\n";
+  std::vector<CharacterTemplate> shapes;
+  std::string error;
+  ASSERT_TRUE(LoadTemplateLines(path, &shapes, &error)) << error;
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_EQ(shapes[0].character, U'十');
+  ASSERT_EQ(shapes[0].strokes.size(), 2u);
+  EXPECT_FLOAT_EQ(shapes[0].strokes[1][0].y, 100);  // y turned downwards, baseline 900
+  EXPECT_EQ(shapes[1].character, U'一');
+
+  const struct {
+    const char* line;
+    const char* says;
+  } bad[] = {
+      {"{\"medians\":[[[1,2]]]}", "\"c\""},
+      {"{\"c\":\"十一\",\"medians\":[[[1,2]]]}", "one character"},
+      {"{\"c\":\"十\",\"medians\":[]}", "medians"},
+      {"not json", "\"c\""},
+  };
+  for (const auto& b : bad) {
+    std::ofstream(path, std::ios::trunc) << "{\"c\":\"一\",\"medians\":[[[1,2]]]}\n" << b.line << "\n";
+    EXPECT_FALSE(LoadTemplateLines(path, &shapes, &error)) << b.line;
+    EXPECT_NE(error.find(path + ":2:"), std::string::npos) << error;
+    EXPECT_NE(error.find(b.says), std::string::npos) << error;
+  }
+  EXPECT_FALSE(LoadTemplateLines(path + ".missing", &shapes, &error));
+  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -47,6 +47,15 @@ TEST(OursEngine, RecognisesCleanSimpleCharactersFirst) {
   }
 }
 
+// One pen-down through several straight pieces.
+InkStroke Joined(const std::vector<InkStroke>& pieces) {
+  InkStroke joined;
+  for (const InkStroke& piece : pieces) {
+    joined.insert(joined.end(), piece.begin() + (joined.empty() ? 0 : 1), piece.end());
+  }
+  return joined;
+}
+
 // Written by hand on the pad, in pad pixels, not from any template: straight
 // strokes a few pixels off, sampled unevenly.
 TEST(OursEngine, RecognisesHandDrawnStrokes) {
@@ -75,6 +84,15 @@ TEST(OursEngine, RecognisesHandDrawnStrokes) {
           return s;
         }(),
         line(72, 166, 176, 165, 7)}},
+      // Joined up, as fast writing does: the pen never lifts.
+      {U'十', 3, {Joined({line(62, 110, 185, 106, 8), line(185, 106, 124, 40, 5),
+                          line(124, 40, 121, 190, 11)})}},
+      {U'口', 3, {Joined({line(70, 60, 72, 170, 7), line(72, 170, 70, 60, 4),
+                          line(70, 60, 180, 62, 7), line(180, 62, 176, 170, 7),
+                          line(176, 170, 72, 166, 7)})}},
+      {U'大', 3, {Joined({line(60, 95, 190, 92, 8), line(190, 92, 126, 35, 5),
+                          line(126, 35, 118, 110, 5), line(118, 110, 62, 185, 6),
+                          line(62, 185, 124, 118, 5), line(124, 118, 192, 186, 6)})}},
   };
   for (const auto& c : cases) {
     const auto top = Top(c.ink, c.within);

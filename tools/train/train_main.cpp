@@ -1,7 +1,10 @@
 // lanjian-train-ours: writes the model file of our recogniser.
 //
 //   lanjian-train-ours --out FILE [--data DIR] [--chars gb2312|level1|N]
-//                      [--samples N] [--augment X] [--dims N] [--axes N] [--threads N] [--seed N]
+//                      [--samples N] [--augment X] [--natural X] [--fonts FILE,FILE --font-share X]
+//                      [--dims N] [--axes N] [--threads N] [--seed N]
+//
+// --fonts takes glyph skeleton files written by tools/train/font_skeletons.py.
 //
 // The same arguments give the same file, byte for byte, whatever --threads is.
 #include <chrono>
@@ -20,7 +23,8 @@ int Usage(const std::string& problem) {
   std::fprintf(stderr,
                "lanjian-train-ours: %s\n"
                "usage: lanjian-train-ours --out FILE [--data DIR] [--chars gb2312|level1|N]\n"
-               "       [--samples N] [--augment X] [--dims N] [--axes N] [--shortlist N] [--coarse N] [--shrink X]\n"
+               "       [--samples N] [--augment X] [--natural X] [--fonts FILE,FILE] [--font-share X]\n"
+               "       [--dims N] [--axes N] [--shortlist N] [--coarse N] [--shrink X]\n"
                "       [--residual X] [--rare-penalty X] [--directions 4|8] [--imaginary X] [--blur X]\n"
                "       [--threads N]\n"
                "       [--seed N]\n",
@@ -49,7 +53,7 @@ bool ParseReal(const std::string& text, double lo, double hi, double* value) {
 int main(int argc, char** argv) {
   using namespace lanjian;
   train::TrainOptions options;
-  std::string out, data = dataset::DefaultHanziDataDir(), chars = "gb2312";
+  std::string out, data = dataset::DefaultHanziDataDir(), chars = "gb2312", fontFiles;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (i + 1 >= argc) return Usage(flag + " needs a value");
@@ -74,6 +78,12 @@ int main(int argc, char** argv) {
       options.features.blur = static_cast<float>(x);
     } else if (flag == "--augment" && ParseReal(value, 0, 5, &x)) {
       options.augment = x;
+    } else if (flag == "--natural" && ParseReal(value, 0, 1, &x)) {
+      options.natural = x;
+    } else if (flag == "--font-share" && ParseReal(value, 0, 1, &x)) {
+      options.fontShare = x;
+    } else if (flag == "--fonts") {
+      fontFiles = value;
     } else if (flag == "--coarse" && ParseInt(value, 1, 4096, &n)) {
       options.coarseDim = static_cast<std::int32_t>(n);
     } else if (flag == "--threads" && ParseInt(value, 1, 256, &n)) {
@@ -124,8 +134,20 @@ int main(int argc, char** argv) {
                  missing.size(), data.c_str());
     return 1;
   }
-  std::printf("training on %zu characters, %d inks each\n", templates.size(),
-              options.samplesPerClass);
+  for (std::size_t at = 0; at < fontFiles.size();) {
+    std::size_t comma = fontFiles.find(',', at);
+    if (comma == std::string::npos) comma = fontFiles.size();
+    const std::string file = fontFiles.substr(at, comma - at);
+    at = comma + 1;
+    if (file.empty()) continue;
+    options.fonts.emplace_back();
+    if (!dataset::LoadTemplateLines(file, &options.fonts.back(), &error)) {
+      std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  std::printf("training on %zu characters, %d inks each (%zu font sources)\n", templates.size(),
+              options.samplesPerClass, options.fonts.size());
   std::fflush(stdout);
   ours::Model model;
   const bool ok = train::TrainModel(

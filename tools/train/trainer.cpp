@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <cmath>
 #include <thread>
 
@@ -36,16 +37,41 @@ void ParallelFor(std::size_t count, std::int32_t threads,
   for (std::thread& t : pool) t.join();
 }
 
+// For each class, its shapes from the font sources (those that have it).
+using FontShapes = std::vector<std::vector<const dataset::CharacterTemplate*>>;
+
+FontShapes IndexFonts(const std::vector<dataset::CharacterTemplate>& templates,
+                      const TrainOptions& options) {
+  std::map<char32_t, std::size_t> classOf;
+  for (std::size_t c = 0; c < templates.size(); ++c) classOf[templates[c].character] = c;
+  FontShapes shapes(templates.size());
+  for (const auto& source : options.fonts) {
+    for (const auto& t : source) {
+      const auto it = classOf.find(t.character);
+      if (it != classOf.end()) shapes[it->second].push_back(&t);
+    }
+  }
+  return shapes;
+}
+
 // Feature rows of every augmented ink of classes [first, last), class by class.
 RowMatrixF BatchFeatures(const std::vector<dataset::CharacterTemplate>& templates,
-                         std::size_t first, std::size_t last, const TrainOptions& options) {
+                         const FontShapes& fonts, std::size_t first, std::size_t last,
+                         const TrainOptions& options) {
   const std::size_t S = static_cast<std::size_t>(options.samplesPerClass);
   const std::int32_t D = options.features.Dimension();
   RowMatrixF rows(static_cast<Eigen::Index>((last - first) * S), D);
   ParallelFor((last - first) * S, options.threads, [&](std::size_t i) {
-    const auto& character = templates[first + i / S];
-    const Ink ink =
-        TrainingInk(character, options.seed, static_cast<std::int32_t>(i % S), options.augment);
+    const std::size_t c = first + i / S, s = i % S;
+    const dataset::CharacterTemplate* character = &templates[c];
+    // Sample 0 stays the clean template; a fixed share of the others comes
+    // from the fonts, in turn.
+    const std::size_t fontSamples = static_cast<std::size_t>(options.fontShare * (S - 1) + 0.5);
+    if (!fonts[c].empty() && s > 0 && s <= fontSamples) {
+      character = fonts[c][(s - 1) % fonts[c].size()];
+    }
+    const Ink ink = TrainingInk(*character, options.seed, static_cast<std::int32_t>(s),
+                                options.augment, options.natural);
     std::vector<float> features;
     ours::ExtractFeatures(ink, options.features, &features);
     rows.row(static_cast<Eigen::Index>(i)) =
@@ -83,12 +109,14 @@ bool TrainModel(const std::vector<dataset::CharacterTemplate>& templates,
     return false;
   }
 
+  const FontShapes fonts = IndexFonts(templates, options);
+
   // Pass 1: class means and the within-class scatter of the raw features.
   Eigen::MatrixXd classMeans(D, static_cast<Eigen::Index>(C));
   Eigen::MatrixXd within = Eigen::MatrixXd::Zero(D, D);
   for (std::size_t first = 0; first < C; first += kBatchClasses) {
     const std::size_t last = std::min(C, first + kBatchClasses);
-    RowMatrixF rows = BatchFeatures(templates, first, last, options);
+    RowMatrixF rows = BatchFeatures(templates, fonts, first, last, options);
     for (std::size_t c = first; c < last; ++c) {
       auto block = rows.middleRows(static_cast<Eigen::Index>((c - first) * S),
                                    static_cast<Eigen::Index>(S));
@@ -142,7 +170,7 @@ bool TrainModel(const std::vector<dataset::CharacterTemplate>& templates,
   // Pass 2: the same inks again, reduced; each class's mean and principal axes.
   for (std::size_t first = 0; first < C; first += kBatchClasses) {
     const std::size_t last = std::min(C, first + kBatchClasses);
-    const RowMatrixF rows = BatchFeatures(templates, first, last, options);
+    const RowMatrixF rows = BatchFeatures(templates, fonts, first, last, options);
     const RowMatrixF reduced =
         (rows.rowwise() - m.inputMean.transpose()) * m.projection.transpose();
     ParallelFor(last - first, options.threads, [&](std::size_t i) {

@@ -13,8 +13,13 @@ namespace lanjian::train {
 
 struct TrainOptions {
   ours::FeatureParams features;
-  std::int32_t samplesPerClass = 100; // augmented inks per character
+  std::int32_t samplesPerClass = 160; // augmented inks per character
   double augment = 1.5;               // scales every distortion family's largest amount
+  double natural = 0.5;               // share of inks written fast and joined up
+  // Other shapes of the same characters (font glyph skeletons), one list per
+  // source; a share `fontShare` of each class's inks is drawn from them.
+  std::vector<std::vector<dataset::CharacterTemplate>> fonts;
+  double fontShare = 0.6;
   std::int32_t reducedDim = 128;      // LDA dimensions kept
   std::int32_t axisCount = 12;        // principal axes per class
   std::int32_t shortlist = 200;       // classes the first pass hands on

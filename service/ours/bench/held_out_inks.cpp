@@ -20,8 +20,9 @@ std::uint64_t Mix(std::uint64_t x) {
 }  // namespace
 
 const std::vector<std::string>& HeldOutSetNames() {
-  static const std::vector<std::string> names = {"clean",   "bent",  "perspective", "cursive",
-                                                  "order",   "keypoints", "mixed", "messy"};
+  static const std::vector<std::string> names = {"clean",     "bent",  "perspective", "cursive",
+                                                  "order",     "keypoints", "mixed", "messy",
+                                                  "natural"};
   return names;
 }
 
@@ -30,7 +31,7 @@ bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& charac
   std::mt19937 rng(static_cast<std::uint32_t>(
       Mix(Mix(seed ^ 0x5eedull) ^ character.character) ^ static_cast<std::uint64_t>(index)));
   dataset::Distortion d;
-  bool keyPoints = false;
+  bool keyPoints = false, thin = false;
   if (set == "clean") {
   } else if (set == "bent") {
     d.bend = Uniform(rng, 0.05, 0.15);
@@ -85,6 +86,23 @@ bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& charac
     d.join = 0.6;
     d.curvedJoins = true;
     keyPoints = Uniform(rng, 0, 1) < 0.3;
+  } else if (set == "natural") {
+    // Fast writing as the training does not make it: strokes run together
+    // into two to five pen-downs whatever the stroke count, every join a
+    // swinging arc, a drawn slant and taper, shaky lines, and half the inks
+    // thinned to ten points a pen-down.
+    d.penDowns = Uniform(rng, 1.5, 5.5);
+    d.curvedJoins = true;
+    d.levelHorizontals = 1;
+    d.shear = 0.12;
+    d.aspect = 0.25;
+    d.perspective = 0.2;
+    d.bend = 0.1;
+    d.tremor = 5;
+    d.strokeShift = 30;
+    d.endTrim = 0.15;
+    d.componentScale = 0.2;
+    thin = Uniform(rng, 0, 1) < 0.5;
   } else {
     return false;
   }
@@ -94,11 +112,12 @@ bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& charac
   box.left = (dataset::kPadWidth - box.size) / 2 + Uniform(rng, -15, 15);
   box.top = (dataset::kPadHeight - box.size) / 2 + Uniform(rng, -10, 10);
   dataset::PadPen pen;
-  pen.speedPxPerMs = Uniform(rng, 0.2, 0.7);
+  pen.speedPxPerMs = set == "natural" ? Uniform(rng, 0.5, 1.5) : Uniform(rng, 0.2, 0.7);
   pen.dwellMs = Uniform(rng, 0, 40);
   *ink = dataset::SamplePadInk(dataset::PlaceOnPad(strokes, box), pen,
                                static_cast<std::uint32_t>(rng()));
   if (keyPoints) *ink = dataset::KeepKeyPoints(*ink, 2.0);
+  if (thin) *ink = dataset::ThinInk(*ink, 10);
   return true;
 }
 

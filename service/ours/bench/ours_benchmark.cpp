@@ -4,13 +4,18 @@
 //   ours_benchmark [--model FILE] [--engines ours,zinnia] [--sets a,b] [--stride N]
 //                  [--first N] [--level2] [--seed N] [--direct] [--diagnose]
 //                  [--residual-scale X] [--rare-penalty X] [--shortlist N]
-//                  [--coarse N] [--axes N]
+//                  [--coarse N] [--axes N] [--fonts FILE,FILE] [--font-sets a,b]
+//                  [--errors FILE]
 //
 // Each ink goes through the pad's protocol when the service's request handling
 // is built in (form body "type=1&wd=..." in, JSON reply out, no socket);
 // --direct calls the engines alone. --diagnose also reports how often our
-// first pass keeps the right character in its shortlist. The last five options
-// try variants of the model without training again.
+// first pass keeps the right character in its shortlist. The five options
+// from --residual-scale try variants of the model without training again.
+// --fonts adds the --font-sets (default clean,natural) made from the glyph
+// skeletons of other fonts (tools/train/font_skeletons.py), one row per font
+// and set; --errors writes every misread ink of the first engine as a JSON line
+// (tools/train/error_sheet.py draws them).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -132,6 +137,8 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 7;
   bool direct = false, diagnose = false, level2 = false;
   std::size_t first = 0;
+  std::vector<std::string> fontFiles, fontSets = {"clean", "natural"};
+  std::string errorsPath;
   // Variants of the model tried without training again.
   double residualScale = 1, rarePenalty = -1;
   int shortlist = 0, coarse = 0, axes = -1;
@@ -150,6 +157,9 @@ int main(int argc, char** argv) {
     else if (flag == "--stride") stride = std::max(1, std::atoi(value().c_str()));
     else if (flag == "--seed") seed = std::strtoull(value().c_str(), nullptr, 10);
     else if (flag == "--direct") direct = true;
+    else if (flag == "--fonts") fontFiles = Split(value());
+    else if (flag == "--font-sets") fontSets = Split(value());
+    else if (flag == "--errors") errorsPath = value();
     else if (flag == "--diagnose") diagnose = true;
     else if (flag == "--level2") level2 = true;
     else if (flag == "--first") first = std::strtoull(value().c_str(), nullptr, 10);
@@ -241,12 +251,39 @@ int main(int argc, char** argv) {
   std::printf("| set         | engine | inks  |  top-1   |  top-10  | p50 ms  | p99 ms  | p50 cpu | p99 cpu |\n");
   std::printf("|-------------|--------|-------|----------|----------|---------|---------|---------|---------|\n");
   std::map<std::string, Tally> overall;
-  for (const std::string& set : sets) {
-    std::vector<Ink> inks;
+  // Every set from the templates, then the font sets from each font's shapes.
+  struct Job {
+    std::string label, set;
+    const std::vector<dataset::CharacterTemplate>* shapes;
+  };
+  std::vector<Job> jobs;
+  for (const std::string& set : sets) jobs.push_back({set, set, &templates});
+  std::vector<std::vector<dataset::CharacterTemplate>> fontShapes(fontFiles.size());
+  for (std::size_t f = 0; f < fontFiles.size(); ++f) {
+    std::vector<dataset::CharacterTemplate> all;
+    if (!dataset::LoadTemplateLines(fontFiles[f], &all, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    // The benchmark's characters that the font has.
     for (const auto& t : templates) {
+      for (const auto& shape : all) {
+        if (shape.character == t.character) fontShapes[f].push_back(shape);
+      }
+    }
+    std::string stem = fontFiles[f].substr(fontFiles[f].find_last_of('/') + 1);
+    stem = stem.substr(0, stem.find('.'));
+    for (const std::string& set : fontSets) jobs.push_back({stem + ":" + set, set, &fontShapes[f]});
+  }
+  FILE* errorFile = errorsPath.empty() ? nullptr : std::fopen(errorsPath.c_str(), "w");
+  for (const Job& job : jobs) {
+    const std::string& set = job.label;
+    const std::vector<dataset::CharacterTemplate>& shapes = *job.shapes;
+    std::vector<Ink> inks;
+    for (const auto& t : shapes) {
       Ink ink;
-      if (!bench::HeldOutInk(set, t, seed, 0, &ink)) {
-        std::fprintf(stderr, "unknown set %s\n", set.c_str());
+      if (!bench::HeldOutInk(job.set, t, seed, 0, &ink)) {
+        std::fprintf(stderr, "unknown set %s\n", job.set.c_str());
         return 2;
       }
       inks.push_back(std::move(ink));
@@ -259,8 +296,15 @@ int main(int argc, char** argv) {
         const std::vector<char32_t> result = Recognise(*engine, inks[i], direct);
         tally.cpu.push_back(ThreadCpuMs() - cpuStart);
         tally.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        const char32_t truth = templates[i].character;
+        const char32_t truth = shapes[i].character;
         ++tally.total;
+        if (errorFile && name == engines.front().first && (result.empty() || result[0] != truth)) {
+          std::string got;
+          for (std::size_t r = 0; r < std::min<std::size_t>(3, result.size()); ++r) got += dataset::Utf8(result[r]);
+          std::fprintf(errorFile, "{\"set\":\"%s\",\"truth\":\"%s\",\"got\":\"%s\",\"ink\":\"%s\"}\n",
+                       set.c_str(), dataset::Utf8(truth).c_str(), got.c_str(),
+                       dataset::FormatInkText(inks[i]).c_str());
+        }
         if (!result.empty() && result[0] == truth) ++tally.top1;
         if (std::find(result.begin(), result.begin() + std::min<std::size_t>(10, result.size()),
                       truth) != result.end()) {
@@ -279,7 +323,7 @@ int main(int argc, char** argv) {
                                                 static_cast<std::size_t>(classifier->model().shortlist));
         for (std::size_t j = 0; j < list.size(); ++j) {
           if (classifier->model().characters[static_cast<std::size_t>(list[j].classIndex)] ==
-              templates[i].character) {
+              shapes[i].character) {
             if (j == 0) ++nearest;
             ++kept;
           }
@@ -291,5 +335,6 @@ int main(int argc, char** argv) {
     }
   }
   for (auto& [name, tally] : overall) tally.Print("all sets", name);
+  if (errorFile) std::fclose(errorFile);
   return 0;
 }
