@@ -97,11 +97,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       // controls forward this message.
       return MA_NOACTIVATE;
     case WM_ACTIVATE:
+      // A window manager's focus request for a press can still make it the
+      // foreground window under Wine; it then gives the foreground back.
       if (LOWORD(wParam) != WA_INACTIVE) MainWindowActivated();
       break;
-    case kReturnForegroundMessage:
-      ReturnForeground(window);
-      return 0;
     case WM_NCACTIVATE:
       // Keep the active look of the caption while the window is enabled.
       if (!wParam) return DefWindowProcW(window, message, IsWindowEnabled(window), lParam);
@@ -114,6 +113,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     }
     case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
       // The system's caption move would make MainWindow the foreground window.
       if (wParam != HTCAPTION) break;
       BeginWindowDrag(window, {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});

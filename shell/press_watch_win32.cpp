@@ -11,12 +11,11 @@ HHOOK pressWatch = nullptr;
 // the pad's windows; null once it has been given back or the user has
 // pressed elsewhere.
 HWND foregroundAtPress = nullptr;
-bool returnPosted = false;
-// After a press the check also runs on a timer for a while: a focus request
-// that comes after the last mouse event of a click raises no event of its own
-// when MainWindow was already active in its thread (a slider press makes it so).
+// The check runs on a timer: a focus request that comes after the last mouse
+// event of a click raises no event of its own when MainWindow is already the
+// active window of its thread (a slider press makes it so).
 constexpr UINT kCheckPeriodMs = 50;
-constexpr int kChecksAfterPress = 40;  // two seconds
+constexpr int kChecksAfterPress = 40;  // two seconds with the left button up
 UINT_PTR checkTimer = 0;
 int checksLeft = 0;
 
@@ -36,22 +35,30 @@ HWND OtherProgramsForeground() {
   return foreground;
 }
 
-// Posted rather than done here: the hook may run in the middle of the window
-// system's handling of the press.
-void AskToReturnForeground() {
+// The window given the foreground back, or null.
+HWND ReturnForeground() {
   HWND main = MainWindowHandle();
-  if (!foregroundAtPress || returnPosted || !main || GetForegroundWindow() != main) return;
-  returnPosted = PostMessageW(main, kReturnForegroundMessage, 0, 0) != FALSE;
+  if (!foregroundAtPress || !main || GetForegroundWindow() != main) return nullptr;
+  HWND target = foregroundAtPress;
+  foregroundAtPress = nullptr;
+  return IsWindow(target) && SetForegroundWindow(target) ? target : nullptr;
+}
+
+bool LeftButtonDown() {
+  // Physically, or still waiting in the queue: the press of a button must end in its click first.
+  return GetAsyncKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_LBUTTON) < 0;
 }
 
 void CALLBACK CheckTick(HWND, UINT, UINT_PTR, DWORD) {
-  AskToReturnForeground();
+  if (LeftButtonDown()) return;
+  ReturnForeground();
   if (--checksLeft > 0 && foregroundAtPress) return;
   KillTimer(nullptr, checkTimer);
   checkTimer = 0;
 }
 
 void KeepChecking() {
+  if (!foregroundAtPress) return;
   checksLeft = kChecksAfterPress;
   if (!checkTimer) checkTimer = SetTimer(nullptr, 0, kCheckPeriodMs, CheckTick);
 }
@@ -62,33 +69,32 @@ void NotePress(WPARAM message, POINT point) {
     return;
   }
   if (HWND other = OtherProgramsForeground()) foregroundAtPress = other;
-  if (foregroundAtPress) KeepChecking();
+  KeepChecking();
   HWND main = MainWindowHandle();
   if (message == WM_LBUTTONDOWN && main && !(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
     AddNoActivateStyle();
 }
 
 LRESULT CALLBACK PressWatchProc(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION) {
-    if (IsButtonPress(wParam)) NotePress(wParam, reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt);
-    AskToReturnForeground();
-  }
+  if (code == HC_ACTION && IsButtonPress(wParam))
+    NotePress(wParam, reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt);
   return CallNextHookEx(pressWatch, code, wParam, lParam);
 }
 
 }  // namespace
 
 void InstallPressWatch() {
-  // A failure changes nothing on Windows and is not reported: only Wine
-  // under a window manager needs the hook.
   pressWatch = SetWindowsHookExW(WH_MOUSE_LL, PressWatchProc, GetModuleHandleW(nullptr), 0);
 }
 
-void MainWindowActivated() { AskToReturnForeground(); }
+void MainWindowActivated() { KeepChecking(); }
 
-void ReturnForeground(HWND window) {
-  returnPosted = false;
-  HWND target = foregroundAtPress;
-  foregroundAtPress = nullptr;
-  if (target && IsWindow(target) && GetForegroundWindow() == window) SetForegroundWindow(target);
+void ReturnForegroundBeforeTyping() {
+  HWND target = ReturnForeground();
+  if (!target) return;
+  // Keys go to the focus window of the foreground thread, which that thread
+  // sets when it handles its activation: Wine drops keys that come earlier.
+  // A message answered by the thread comes after the activation.
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &ignored);
 }

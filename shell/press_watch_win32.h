@@ -10,9 +10,13 @@
 // being queued, and puts the style back there. The same code is harmless on
 // Windows, where the WH_MOUSE hook then finds the style already set.
 //
-// A focus request can still come while the style is missing: after a right
-// press, or after the slider, pressed, has just cleared the style again. The
-// pad then gives the foreground back to the window that had it at the press.
+// A focus request can still make MainWindow the foreground window: when the
+// slider, pressed, has just cleared the style again, or when Wine hands the
+// focus to another window of the pad that had it last and a button's own
+// SetFocus then activates MainWindow. MainWindow then gives the foreground
+// back to the window that had it at the press: once the press is over (doing
+// it earlier would cancel the click of the button pressed), and at the latest
+// before the pad types anything.
 #pragma once
 #include <windows.h>
 
@@ -20,14 +24,13 @@
 // press on any window of this thread it adds WS_EX_NOACTIVATE to MainWindow's
 // extended style, as the WH_MOUSE hook does at that press. At any press on
 // this thread's windows it notes the other program's window that has the
-// foreground. At every mouse event it checks whether MainWindow has become
-// the foreground window since (see ReturnForeground).
+// foreground, and for a while after checks every 50 ms, whenever no left
+// button is down, whether MainWindow has become the foreground window.
 void InstallPressWatch();
 
-// MainWindow's WM_ACTIVATE (becoming active): checks at once.
+// MainWindow's WM_ACTIVATE (becoming active): makes sure the check runs.
 void MainWindowActivated();
 
-// Posted to MainWindow when it holds the foreground that a press on the pad
-// took from another program's window; the handler gives it back.
-constexpr UINT kReturnForegroundMessage = WM_APP + 2;
-void ReturnForeground(HWND window);
+// Before the pad types a key: gives the foreground back at once if a press
+// has made MainWindow the foreground window.
+void ReturnForegroundBeforeTyping();

@@ -18,6 +18,7 @@ from tests.e2e.window_tool import wait_until
 WS_EX_WINDOWEDGE = 0x100
 SYSTEM_EXSTYLE = WS_EX_TOPMOST | WS_EX_WINDOWEDGE
 ENTER_ID = 1012  # 按钮12 "回车"
+ABOUT_ID = 1018  # 按钮18 "关于"
 SLIDER_CHANNEL = (150, 358)  # client point on the slider's channel, right of the thumb at 50
 THUMB_AT_50 = (11, 358)
 BARE_CLIENT = (180, 400)     # below the slider, between 选择框1 and 按钮18
@@ -120,3 +121,23 @@ def test_enter_pressed_before_anything_was_written_arrives_in_notepad(proxy, pad
     assert wait_until(notepad.text, lambda text: text == "\r\n", 5) == "\r\n"
     assert notepad.is_foreground()
     assert exstyle(pad) == WS_EX_LAYERED | WS_EX_NOACTIVATE
+
+
+def test_a_character_arrives_in_notepad_after_the_about_window_had_the_focus(proxy, pad):
+    # Wine hands a focus request that the pad's MainWindow refuses to the pad's
+    # window that had the focus last: here AboutWindow, still open.
+    click_control(pad, ABOUT_ID)
+    about = wait_until(lambda: [w for w in pad.inspector.top_windows() if w["class"] == "LanjianAboutWindow"],
+                       lambda found: found and found[0]["foreground"], 5)
+    assert about and about[0]["foreground"]
+    typing = Notepad(pad.desktop, pad.inspector)
+    try:
+        typing.click_into()
+        assert typing.is_foreground()
+        draw(pad, CHARACTERS["十"])
+        shown = wait_for_candidate(pad, "十")
+        click_control(pad, CANDIDATE_IDS[shown.index("十")])
+        assert wait_until(typing.text, lambda text: text == "十", 5) == "十"
+        assert wait_until(typing.is_foreground, bool, 2)
+    finally:
+        typing.close()
