@@ -21,8 +21,6 @@ void BeginWindowDrag(HWND window, POINT press) {
   SetCapture(window);
 }
 
-bool WindowDragging() { return dragged != nullptr; }
-
 void ContinueWindowDrag(HWND window, WPARAM mouseKeys) {
   if (dragged != window) return;
   if (!(mouseKeys & MK_LBUTTON)) {

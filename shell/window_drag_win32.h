@@ -9,7 +9,6 @@
 // stays down (the pointer is captured); `press` is where the button went
 // down, in screen pixels. Does nothing when the button is up again.
 void BeginWindowDrag(HWND window, POINT press);
-bool WindowDragging();
 // The pointer moved (WM_MOUSEMOVE, its position from GetMessagePos): moves
 // the window by as much as the pointer moved since the press. Ends the move
 // when the left button is no longer down.
