@@ -4,8 +4,13 @@
 
 #include "recognition/keys.h"
 #include "shell/main_window_win32.h"
+#include "shell/press_watch_win32.h"
 
-void SendKeyEvent(std::uint8_t virtualKey, bool keyUp) { keybd_event(virtualKey, 0, keyUp ? KEYEVENTF_KEYUP : 0, 0); }
+void SendKeyEvent(std::uint8_t virtualKey, bool keyUp) {
+  // The keys are for the application the user types into, never for the pad.
+  ReturnForegroundBeforeTyping();
+  keybd_event(virtualKey, 0, keyUp ? KEYEVENTF_KEYUP : 0, 0);
+}
 
 bool PutTextOnClipboard(const std::string& text) {
   // With an owner window: after EmptyClipboard on a clipboard opened without

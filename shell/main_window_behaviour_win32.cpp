@@ -6,6 +6,7 @@
 #include "app/reset_pad.h"
 #include "shell/canvas.h"
 #include "shell/main_window_win32.h"
+#include "shell/press_watch_win32.h"
 #include "shell/timers.h"
 
 namespace {
@@ -47,7 +48,11 @@ bool CheckInternetConnection() {
 void InstallMouseHook() {
   HHOOK hook = SetWindowsHookExA(WH_MOUSE, MouseHookProc, nullptr, GetCurrentThreadId());
   padState.mouseHook = reinterpret_cast<std::uintptr_t>(hook);
-  if (!hook) ShowInfoBox(L"error");
+  if (!hook) {
+    ShowInfoBox(L"error");
+    return;
+  }
+  InstallPressWatch();
 }
 
 void SetWindowAlpha(HWND window, int alpha, COLORREF colourKey, bool clickThrough) {

@@ -9,7 +9,9 @@
 #include "shell/layout.h"
 #include "shell/main_window_behaviour_win32.h"
 #include "shell/program_windows_win32.h"
+#include "shell/press_watch_win32.h"
 #include "shell/window_class_win32.h"
+#include "shell/window_drag_win32.h"
 
 namespace {
 
@@ -89,9 +91,15 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       SetUpMainWindow();
       return 0;
     case WM_MOUSEACTIVATE:
-      // Windows answers MA_NOACTIVATE by itself for a WS_EX_NOACTIVATE window;
-      // Wine does not, so say it here. Child controls forward this message.
-      if (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_NOACTIVATE) return MA_NOACTIVATE;
+      // A press never activates MainWindow: the application the user types
+      // into keeps the keyboard focus. (Windows answers so by itself only
+      // while the style holds WS_EX_NOACTIVATE, Wine not even then.) Child
+      // controls forward this message.
+      return MA_NOACTIVATE;
+    case WM_ACTIVATE:
+      // A window manager's focus request for a press can still make it the
+      // foreground window under Wine; it then gives the foreground back.
+      if (LOWORD(wParam) != WA_INACTIVE) MainWindowActivated();
       break;
     case WM_NCACTIVATE:
       // Keep the active look of the caption while the window is enabled.
@@ -104,6 +112,19 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       PostMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(p.x, p.y));
       return 0;
     }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      // The system's caption move would make MainWindow the foreground window.
+      if (wParam != HTCAPTION) break;
+      BeginWindowDrag(window, {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      return 0;
+    case WM_MOUSEMOVE:
+      ContinueWindowDrag(window, wParam);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      EndWindowDrag();
+      return 0;
     case WM_COMMAND: {
       Control control;
       if (HIWORD(wParam) == BN_CLICKED && lParam && ControlFromId(LOWORD(wParam), control)) OnClick(control);

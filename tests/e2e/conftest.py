@@ -1,6 +1,7 @@
 import pytest
 
 from tests.harness.wine import Desktop
+from tests.e2e.handwriting_session import Recognizer, RecordingProxy
 from tests.e2e.pad_session import Pad, PageServer
 
 
@@ -21,3 +22,18 @@ def pad(desktop):
     p = Pad(desktop)
     yield p
     desktop._end(p.process)
+
+
+@pytest.fixture(scope="module")
+def recognizer():
+    """The real recognition service, for the tests that write characters."""
+    with Recognizer() as service:
+        yield service
+
+
+@pytest.fixture
+def proxy(recognizer):
+    """Records every request at the address the pad was built with and
+    passes it on to the recognition service."""
+    with RecordingProxy(recognizer.port) as recording:
+        yield recording

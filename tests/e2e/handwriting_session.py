@@ -15,6 +15,7 @@ import time
 from pathlib import Path
 
 from tests.e2e.pad_session import service_address
+from tests.e2e.window_tool import wait_until
 from tests.harness.wine import BUILD, ROOT
 
 RECOGNIZER = Path(os.environ.get("LANJIAN_RECOGNIZER", ROOT / "build" / "native" / "lanjian-recognizer"))
@@ -200,6 +201,41 @@ class TypeTarget:
         os.unlink(self.output.name)
 
 
+class Notepad:
+    """Wine's own notepad, the application a user types into: its edit
+    window's text is read back with WM_GETTEXT."""
+
+    def __init__(self, desktop, inspector):
+        self.desktop = desktop
+        self.inspector = inspector
+        self.process = desktop.start("notepad", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 20
+        self.window = None
+        while self.window is None and time.time() < deadline:
+            shown = [w for w in inspector.top_windows() if w["class"] == "Notepad" and w["visible"]]
+            self.window = shown[0] if shown else None
+            time.sleep(0.2)
+        if self.window is None:
+            raise RuntimeError("notepad did not appear")
+
+    def click_into(self, x=40, y=40):
+        """A click into the edit window, at client (x, y) of notepad."""
+        left, top = self.window["client_origin"]
+        self.desktop.xdotool("mousemove", left + x, top + y, "click", 1)
+        time.sleep(0.3)
+
+    def text(self):
+        edits = [c for c in self.inspector.children(self.window["hwnd"]) if c["class"] == "Edit"]
+        return edits[0]["caption"] if edits else None
+
+    def is_foreground(self):
+        found = [w for w in self.inspector.top_windows() if w["hwnd"] == self.window["hwnd"]]
+        return bool(found and found[0]["foreground"])
+
+    def close(self):
+        self.desktop._end(self.process)
+
+
 def pad_screen_point(pad, x, y):
     """Screen point of pad client pixel (x, y) of 画板 (one-pixel border)."""
     left, top = pad.controls()[PAD_ID]["rect"][:2]
@@ -230,10 +266,19 @@ def draw(pad, strokes, dot_draw=False, pause=0.012):
         pad.desktop.xdotool(*args)
 
 
+def click_control(pad, control_id, button=1):
+    left, top, width, height = pad.controls()[control_id]["rect"]
+    pad.click_client(left + width // 2, top + height // 2, button)
+
+
 def captions(pad):
     """The captions of 按钮1 ... 按钮10, in number order."""
     controls = pad.controls()
     return [controls[i]["caption"] for i in CANDIDATE_IDS]
+
+
+def wait_for_candidate(pad, character, timeout=10):
+    return wait_until(lambda: captions(pad), lambda shown: character in shown, timeout)
 
 
 def process_stats(pad):

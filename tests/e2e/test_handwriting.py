@@ -10,8 +10,8 @@ import time
 import pytest
 
 from tests.e2e.handwriting_session import (CANDIDATE_IDS, CHARACTERS, DOT_DRAW_ID, PAD_ID, QUICK_KEY_IDS, RESET_ID,
-                                           Recognizer, RecordingProxy, TypeTarget, captions, draw, ink_strokes,
-                                           pad_screen_point)
+                                           TypeTarget, captions, click_control, draw, ink_strokes, pad_screen_point,
+                                           wait_for_candidate)
 from tests.e2e.pad_session import pixel
 from tests.e2e.window_tool import wait_until, window_tool
 
@@ -20,35 +20,14 @@ WHITE = (255, 255, 255)
 PEN = (10, 0, 0)  # colour value 10
 
 
-@pytest.fixture(scope="module")
-def recognizer():
-    with Recognizer() as service:
-        yield service
-
-
-@pytest.fixture
-def proxy(recognizer):
-    with RecordingProxy(recognizer.port) as recording:
-        yield recording
-
-
 @pytest.fixture
 def target(pad):
-    # MainWindow becomes non-activating with the first left press on it; make
-    # that press (on 按钮17, which only resets the pad) before the target takes
-    # the focus, so that every later click leaves the focus where it is.
-    click_control(pad, RESET_ID)
     typing = TypeTarget(pad.desktop, pad.inspector)
     left, top = typing.window["client_origin"]
     pad.desktop.xdotool("mousemove", left + 40, top + 40, "click", 1)
     time.sleep(0.3)
     yield typing
     typing.close(pad.desktop)
-
-
-def click_control(pad, control_id, button=1):
-    left, top, width, height = pad.controls()[control_id]["rect"]
-    pad.click_client(left + width // 2, top + height // 2, button)
 
 
 def sample_offset(pad):
@@ -87,10 +66,6 @@ def stroke_pixels(pad, tmp_path, strokes):
         (x0, y0), (x1, y1) = stroke[0], stroke[1]
         colours.append(pixel(shot, *pad_screen_point(pad, (x0 + x1) // 2, (y0 + y1) // 2)))
     return colours
-
-
-def wait_for_candidate(pad, character, timeout=10):
-    return wait_until(lambda: captions(pad), lambda shown: character in shown, timeout)
 
 
 @pytest.mark.parametrize("character", list(CHARACTERS))

@@ -140,7 +140,8 @@ def test_the_close_box_ends_the_run_with_exit_code_0(page_server, pad):
 
 def test_esc_with_the_focus_on_main_window_ends_the_run_with_exit_code_0(page_server, pad):
     left, top, _, _ = pad.refresh()["rect"]
-    # A click on the caption activates the window, as on Windows.
+    # Shown at start, MainWindow is the foreground window and holds the
+    # keyboard focus; a click on its caption leaves it there.
     pad.desktop.xdotool("mousemove", left + 60, top + 10)
     time.sleep(0.2)
     pad.desktop.xdotool("click", 1)
