@@ -251,19 +251,24 @@ def _path(points, step=6):
     return out + [points[-1]]
 
 
-def draw(pad, strokes, dot_draw=False, pause=0.012):
+def draw(pad, strokes, dot_draw=False, pause=0.012, between=0.05):
     """Draws strokes (pad client pixels) with the left button held, or in
-    dot-draw mode with a click at each end and the button up in between. One
-    xdotool run per stroke so that the moves come at an even pace."""
+    dot-draw mode with a click at each end and the button up in between.
+    The whole character is one xdotool run, as a writer moves on to the next
+    stroke at once: starting a program per stroke could leave a pause longer
+    than the pad's end-of-writing wait on a loaded machine."""
     origin = pad_screen_point(pad, 0, 0)
-    for stroke in strokes:
+    args = []
+    for index, stroke in enumerate(strokes):
         points = [(origin[0] + x, origin[1] + y) for x, y in _path(stroke)]
         first, rest = points[0], points[1:]
-        args = ["mousemove", *first, "sleep", "0.03", "click" if dot_draw else "mousedown", "1"]
+        if index:
+            args += ["sleep", str(between)]
+        args += ["mousemove", *first, "sleep", "0.03", "click" if dot_draw else "mousedown", "1"]
         for x, y in rest:
             args += ["sleep", str(pause), "mousemove", x, y]
         args += ["sleep", "0.03", "click" if dot_draw else "mouseup", "1"]
-        pad.desktop.xdotool(*args)
+    pad.desktop.xdotool(*args)
 
 
 def click_control(pad, control_id, button=1):
