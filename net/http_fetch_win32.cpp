@@ -115,17 +115,21 @@ std::string Fetch(const std::string& url, const std::string& method, const std::
   }
 
   const bool workerEnded = WaitForWorker(thread, milliseconds, pumpMessages, stillWanted);
-  // A worker still running is not stopped by force: it may hold locks of the
-  // allocator or of WinINet. After the hand-back it makes no further network
-  // call and ends within its own time-out; it alone closes its handles.
-  CloseHandle(thread);
 
   TakenExchange taken;
+  bool decoded = true;
   try {
     taken = TakeExchangeBack(*exchange);
   } catch (const std::exception&) {
-    return {};  // out of memory while decoding the record
+    decoded = false;  // out of memory while decoding the record
   }
+  // A worker still running is not stopped by force: it may hold locks of the
+  // allocator or of WinINet. After the hand-back it makes no further network
+  // call, and the call it may be in now ends with its own time-out (under
+  // Wine 8 neither a close, a changed time-out nor CancelSynchronousIo ends a
+  // pending receive earlier). It alone closes its handles.
+  CloseHandle(thread);
+  if (!decoded) return {};
   if (!taken.holdsResult) return {};  // the worker never got as far as a record of its own
 
   if (!taken.result.completed || !workerEnded) return {};

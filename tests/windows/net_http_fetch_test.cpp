@@ -410,6 +410,27 @@ TEST_F(HttpFetchTest, ManyExchangesEndingAroundTheTimeOutCloseEveryHandleOnceAnd
   }
 }
 
+TEST_F(HttpFetchTest, ACallerThatLosesInterestReturnsAtOnceAndItsWorkerEndsWithItsTimeOut) {
+  // A silent server and a 4 s time-out: the caller stops caring after 0.3 s
+  // and is back at once; its worker ends by itself with the time-out while
+  // the server still holds the connection, and closes its own handles.
+  TestServer server;
+  StartTestServer(server, OkResponse("never"), -1);
+  const int threadsBefore = ThreadsOfThisProcess();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(HttpFetchWhileWanted(server.url + "/", "POST", "type=1&wd=1a2", 4,
+                                 [&] { return SecondsSince(start) < 0.3; }),
+            "");
+  const double back = SecondsSince(start);
+  EXPECT_LT(back, 2.0);
+  EXPECT_TRUE(Closes().empty()) << "the caller closed a handle";
+  EXPECT_TRUE(BackToThreads(threadsBefore)) << "the unwanted worker still waits";
+  std::printf("[ unwanted ] caller back after %.2f s, worker ended after %.2f s\n", back, SecondsSince(start));
+  ExpectThreeHandlesClosedOnce(Closes());
+  EXPECT_EQ(server.Connections(), 1);
+  StopTestServer(server);
+}
+
 int timerTicks = 0;
 void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) { ++timerTicks; }
 
