@@ -2,9 +2,10 @@
 // shared by the caller and its request worker. The caller writes the request
 // record before the worker starts; the worker replaces it by result records;
 // the caller takes the file back once, at the end. From that moment the worker
-// writes nothing more and uses none of the handles it named, even when it is
+// writes nothing more and makes no further network call, even when it is
 // still running after a time-out: both sides own the exchange through a
-// shared pointer and the hand-over is guarded by a lock.
+// shared pointer and the hand-over is guarded by a lock. The handles a record
+// names stay the worker's: it alone closes them, once, after their last use.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -32,6 +33,7 @@ struct HttpExchange {
   ExchangeFile file;
   bool holdsResult = false;  // the worker has replaced the request record
   bool takenBack = false;    // the caller has read the file: the worker keeps off
+  unsigned long waitMilliseconds = 90000;  // the caller's time-out, set before the worker starts
 };
 using SharedExchange = std::shared_ptr<HttpExchange>;
 
@@ -43,10 +45,10 @@ HttpRequestRecord ReadExchangeRequest(HttpExchange& exchange);
 
 // Worker: replaces the file's content by a result record.
 enum class ResultWrite {
-  Written,    // the record stands in the file; its handles are the caller's now
-  Failed,     // the file is left empty; the handles are still the worker's
-  TakenBack,  // the caller has read the file already; the worker must not touch
-              // the handles it had named before (nor write anything)
+  Written,    // the record stands in the file
+  Failed,     // the file is left empty
+  TakenBack,  // the caller has read the file already; the worker writes nothing
+              // and makes no further network call
 };
 ResultWrite ReplaceExchangeResult(HttpExchange& exchange, const HttpResultRecord& result);
 

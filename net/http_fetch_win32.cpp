@@ -8,7 +8,6 @@
 #include "net/exchange_file.h"
 #include "net/fetch_thread.h"
 #include "net/http_fetch_worker.h"
-#include "net/internet_close.h"
 
 namespace {
 
@@ -42,11 +41,27 @@ void DispatchPendingMessages() {
   }
 }
 
+// How often a caller that may lose interest is asked whether it still waits.
+const DWORD kWantedPollMilliseconds = 100;
+
 // Waits until the worker ends or the time runs out; true when it ended. With
 // pumpMessages, window events of the calling thread are dispatched meanwhile.
-// The whole wait never exceeds the time-out, however many events arrive.
-bool WaitForWorker(HANDLE thread, DWORD milliseconds, bool pumpMessages) {
-  if (!pumpMessages) return WaitForSingleObject(thread, milliseconds) == WAIT_OBJECT_0;
+// The whole wait never exceeds the time-out, however many events arrive. A
+// stillWanted answering false ends the wait too (without pumping only).
+bool WaitForWorker(HANDLE thread, DWORD milliseconds, bool pumpMessages,
+                   const std::function<bool()>& stillWanted) {
+  if (!pumpMessages && !stillWanted) return WaitForSingleObject(thread, milliseconds) == WAIT_OBJECT_0;
+  if (!pumpMessages) {
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    for (;;) {
+      const ULONGLONG now = GetTickCount64();
+      const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+      if (WaitForSingleObject(thread, left < kWantedPollMilliseconds ? left : kWantedPollMilliseconds) ==
+          WAIT_OBJECT_0)
+        return true;
+      if (left == 0 || !stillWanted()) return false;
+    }
+  }
   const ULONGLONG deadline = GetTickCount64() + milliseconds;
   for (;;) {
     const ULONGLONG now = GetTickCount64();
@@ -59,17 +74,11 @@ bool WaitForWorker(HANDLE thread, DWORD milliseconds, bool pumpMessages) {
   }
 }
 
-void CloseNamedHandle(std::uintptr_t handle) {
-  if (handle != 0) CloseInternetHandle(reinterpret_cast<void*>(handle));
-}
-
-}  // namespace
-
-std::string HttpFetch(const std::string& url, const std::string& method, const std::string& body,
-                      const std::string& sendCookies, std::string* receivedCookies, const std::string& proxy,
-                      int timeoutSeconds, bool pumpMessages, const std::string& extraHeaders,
-                      const std::string& userName, const std::string& password, std::string* receivedHeaders,
-                      bool storeCookies) {
+std::string Fetch(const std::string& url, const std::string& method, const std::string& body,
+                  const std::string& sendCookies, std::string* receivedCookies, const std::string& proxy,
+                  int timeoutSeconds, bool pumpMessages, const std::string& extraHeaders,
+                  const std::string& userName, const std::string& password, std::string* receivedHeaders,
+                  bool storeCookies, const std::function<bool()>& stillWanted) {
   HttpRequestRecord request;
   request.url = url;
   request.method = method;
@@ -95,6 +104,7 @@ std::string HttpFetch(const std::string& url, const std::string& method, const s
                                                                 : timeoutSeconds;
   const DWORD milliseconds = static_cast<DWORD>(seconds) * 1000;
 
+  exchange->waitMilliseconds = milliseconds;
   SharedExchange* workerShare = new (std::nothrow) SharedExchange(exchange);
   if (!workerShare) return {};
   HANDLE thread = StartFetchThread(HttpFetchThreadEntry, workerShare);
@@ -104,26 +114,42 @@ std::string HttpFetch(const std::string& url, const std::string& method, const s
     return {};
   }
 
-  const bool workerEnded = WaitForWorker(thread, milliseconds, pumpMessages);
-  // A worker still running is not stopped by force: it may hold locks of the
-  // allocator or of WinINet. Closing the handles below ends its network call,
-  // and after the hand-back it touches neither the exchange nor the handles.
-  CloseHandle(thread);
+  const bool workerEnded = WaitForWorker(thread, milliseconds, pumpMessages, stillWanted);
 
   TakenExchange taken;
+  bool decoded = true;
   try {
     taken = TakeExchangeBack(*exchange);
   } catch (const std::exception&) {
-    return {};  // out of memory while decoding the record
+    decoded = false;  // out of memory while decoding the record
   }
+  // A worker still running is not stopped by force: it may hold locks of the
+  // allocator or of WinINet. After the hand-back it makes no further network
+  // call, and the call it may be in now ends with its own time-out (under
+  // Wine 8 neither a close, a changed time-out nor CancelSynchronousIo ends a
+  // pending receive earlier). It alone closes its handles.
+  CloseHandle(thread);
+  if (!decoded) return {};
   if (!taken.holdsResult) return {};  // the worker never got as far as a record of its own
-
-  CloseNamedHandle(taken.result.requestHandle);
-  CloseNamedHandle(taken.result.connectHandle);
-  CloseNamedHandle(taken.result.openHandle);
 
   if (!taken.result.completed || !workerEnded) return {};
   if (receivedHeaders) *receivedHeaders = taken.result.headers;
   if (receivedCookies) *receivedCookies = taken.result.cookies;
   return taken.result.body;
+}
+
+}  // namespace
+
+std::string HttpFetch(const std::string& url, const std::string& method, const std::string& body,
+                      const std::string& sendCookies, std::string* receivedCookies, const std::string& proxy,
+                      int timeoutSeconds, bool pumpMessages, const std::string& extraHeaders,
+                      const std::string& userName, const std::string& password, std::string* receivedHeaders,
+                      bool storeCookies) {
+  return Fetch(url, method, body, sendCookies, receivedCookies, proxy, timeoutSeconds, pumpMessages, extraHeaders,
+               userName, password, receivedHeaders, storeCookies, nullptr);
+}
+
+std::string HttpFetchWhileWanted(const std::string& url, const std::string& method, const std::string& body,
+                                 int timeoutSeconds, const std::function<bool()>& stillWanted) {
+  return Fetch(url, method, body, {}, nullptr, {}, timeoutSeconds, false, {}, {}, {}, nullptr, false, stillWanted);
 }

@@ -77,19 +77,17 @@ bool Exchange(HttpExchange& exchange, const HttpRequestRecord& request, HINTERNE
   }
 }
 
-// Everything after the handles are open. handedOver tells whether a record
-// naming the handles stood in the file at some point, making them the caller's.
+// Everything after the handles are open. The handles stay the worker's
+// throughout: the records only name them.
 void SendAndRecord(HttpExchange& exchange, const HttpRequestRecord& request, const std::string& host,
-                   const OpenHandles& handles, bool& handedOver) {
+                   const OpenHandles& handles) {
   const std::string headers = WithDefaultHeaders(request.extraHeaders, request.url);
   const std::string cookieLine = CookieHeaderLine(request.sendCookies);
   if (!cookieLine.empty())
     HttpAddRequestHeadersA(handles.request, cookieLine.c_str(), static_cast<DWORD>(cookieLine.size()), 0);
 
   HttpResultRecord record = RecordNaming(handles);
-  const ResultWrite provisional = ReplaceExchangeResult(exchange, record);
-  handedOver = provisional == ResultWrite::Written;
-  if (provisional == ResultWrite::TakenBack) return;
+  if (ReplaceExchangeResult(exchange, record) == ResultWrite::TakenBack) return;
 
   const HttpVerb verb = ClassifyVerb(request.method);
   if (verb == HttpVerb::Other) return;
@@ -113,11 +111,19 @@ void SendAndRecord(HttpExchange& exchange, const HttpRequestRecord& request, con
   record.headers = std::move(rawHeaders);
   record.cookies = std::move(cookies);
   record.body = std::move(body);
-  const ResultWrite final = ReplaceExchangeResult(exchange, record);
-  if (final == ResultWrite::Written) handedOver = true;
-  // A failed write leaves the file empty, naming no handle: they are the
-  // worker's again.
-  if (final == ResultWrite::Failed) handedOver = false;
+  ReplaceExchangeResult(exchange, record);
+}
+
+// Every wait of the exchange (connecting, sending, receiving) ends within the
+// caller's time-out, so that a worker the caller gave up on ends by itself
+// about when the caller did, even where closing nothing would cancel it.
+// Set on each handle as it opens, so that every level holds them, whichever
+// one the platform consults when it connects, sends and receives.
+void LimitWaits(HINTERNET handle, DWORD milliseconds) {
+  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+                       INTERNET_OPTION_RECEIVE_TIMEOUT, INTERNET_OPTION_DATA_SEND_TIMEOUT,
+                       INTERNET_OPTION_DATA_RECEIVE_TIMEOUT})
+    InternetSetOptionA(handle, option, &milliseconds, sizeof milliseconds);
 }
 
 }  // namespace
@@ -134,6 +140,7 @@ void HttpFetchWorker(HttpExchange& exchange) {
   handles.open = InternetOpenA(kAgent, viaProxy ? INTERNET_OPEN_TYPE_PROXY : INTERNET_OPEN_TYPE_DIRECT,
                                viaProxy ? proxyList.c_str() : nullptr, nullptr, 0);
   if (!handles.open) return;
+  LimitWaits(handles.open, exchange.waitMilliseconds);
 
   // A port that does not fit 16 bits would silently become another port.
   if (port >= 0 && port <= 0xFFFF) {
@@ -145,6 +152,7 @@ void HttpFetchWorker(HttpExchange& exchange) {
     CloseAll(handles);
     return;
   }
+  LimitWaits(handles.connect, exchange.waitMilliseconds);
 
   handles.request = HttpOpenRequestA(handles.connect, request.method.empty() ? nullptr : request.method.c_str(),
                                      path.c_str(), "HTTP/1.1", nullptr, nullptr,
@@ -153,14 +161,15 @@ void HttpFetchWorker(HttpExchange& exchange) {
     CloseAll(handles);
     return;
   }
+  LimitWaits(handles.request, exchange.waitMilliseconds);
 
-  // The handles are closed here exactly when the caller never saw a record
-  // naming them, or the last such record was replaced by an empty file.
-  bool handedOver = false;
   try {
-    SendAndRecord(exchange, request, host, handles, handedOver);
+    SendAndRecord(exchange, request, host, handles);
   } catch (const std::exception&) {
     // Out of memory: the caller finds at most the provisional record.
   }
-  if (!handedOver) CloseAll(handles);
+  // The one place the handles are closed, after their last use on this
+  // thread: the caller never closes them, so no handle value can be closed
+  // (and handed out again by WinINet) while this worker may still pass it on.
+  CloseAll(handles);
 }

@@ -24,6 +24,7 @@ void StartRecognition() {
     padState.recognitionWorker = 0;
   }
   const std::uint64_t generation = ++padState.recognitionGeneration;
+  NoteLatestRecognition(generation);
   // The worker gets its own copy, taken here in one step on the main thread,
   // which goes on appending to (or replacing) the ink text meanwhile.
   padState.recognitionWorker = StartWorkerThread(

@@ -3,6 +3,7 @@
 // touches no program-wide state.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "recognition/recognition_result.h"
@@ -14,7 +15,13 @@ std::string RecognitionRequestBody(const std::string& ink);
 
 // Asks the service and returns every piece of its reply and the decoding of
 // the first ten. A failed request gives no pieces.
-RecognitionResult RecognizeInk(const std::string& ink);
+RecognitionResult RecognizeInk(const std::string& ink, const std::function<bool()>& stillWanted = {});
 
-// The body of a recognition worker thread.
+// Main thread: the recognition start `generation` is the latest; every older
+// one has no reader any more. Any thread may ask.
+void NoteLatestRecognition(std::uint64_t generation);
+bool RecognitionIsLatest(std::uint64_t generation);
+
+// The body of a recognition worker thread. A superseded worker stops waiting
+// for its reply as soon as it notices; its empty result is then ignored.
 void RecognitionWorkerMain(const std::string& ink, std::uint64_t generation);

@@ -4,6 +4,8 @@
 
 #include "app/pad_state.h"
 #include "app/reset_pad.h"
+#include "recognition/recognize_ink.h"
+#include "recognition/worker_thread.h"
 #include "shell/canvas.h"
 #include "shell/main_window_win32.h"
 #include "shell/press_watch_win32.h"
@@ -30,6 +32,7 @@ LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
 
 void AddNoActivateStyle() {
   HWND window = MainWindowHandle();
+  if (!window) return;  // destroyed: nothing to restyle
   SetWindowLongA(window, GWL_EXSTYLE, GetWindowLongA(window, GWL_EXSTYLE) | WS_EX_NOACTIVATE);
 }
 
@@ -53,6 +56,19 @@ void InstallMouseHook() {
     return;
   }
   InstallPressWatch();
+}
+
+void TearDownMainWindow() {
+  // The hook belongs to the thread, not to the window: it would outlive
+  // MainWindow while AboutWindow keeps the message loop running.
+  if (padState.mouseHook) UnhookWindowsHookEx(reinterpret_cast<HHOOK>(padState.mouseHook));
+  padState.mouseHook = 0;
+  // A recognition still running has no window to show its result in.
+  NoteLatestRecognition(++padState.recognitionGeneration);
+  if (padState.recognitionWorker) {
+    ReleaseWorkerThread(padState.recognitionWorker);
+    padState.recognitionWorker = 0;
+  }
 }
 
 void SetWindowAlpha(HWND window, int alpha, COLORREF colourKey, bool clickThrough) {

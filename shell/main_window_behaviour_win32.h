@@ -9,6 +9,10 @@ void SetUpMainWindow();
 void AddNoActivateStyle();
 bool CheckInternetConnection();
 void InstallMouseHook();
+// The destruction handler of MainWindow: removes the mouse hook and makes any
+// recognition still running go unheard, so nothing addresses the destroyed
+// windows while another program window keeps the run going.
+void TearDownMainWindow();
 // Makes `window` layered with opacity `alpha` (low byte). Without clickThrough
 // the extended style becomes exactly WS_EX_LAYERED.
 void SetWindowAlpha(HWND window, int alpha, COLORREF colourKey = 0, bool clickThrough = false);

@@ -141,6 +141,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     }
     case WM_DESTROY:
+      TearDownMainWindow();
+      // From here on MainWindowHandle and ControlHandle answer null: the
+      // children go with this window.
+      mainWindow = nullptr;
+      for (HWND& child : controls) child = nullptr;
       ProgramWindowDestroyed(window);
       return 0;
   }

@@ -6,7 +6,11 @@
 #include "shell/timers.h"
 
 void PlatformStartTimer(Control timer, int milliseconds) {
+  // Without MainWindow, SetTimer would make a timer of the thread instead.
+  if (!MainWindowHandle()) return;
   SetTimer(MainWindowHandle(), static_cast<UINT_PTR>(ControlId(timer)), static_cast<UINT>(milliseconds), nullptr);
 }
 
-void PlatformStopTimer(Control timer) { KillTimer(MainWindowHandle(), static_cast<UINT_PTR>(ControlId(timer))); }
+void PlatformStopTimer(Control timer) {
+  if (HWND window = MainWindowHandle()) KillTimer(window, static_cast<UINT_PTR>(ControlId(timer)));
+}

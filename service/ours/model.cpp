@@ -1,9 +1,11 @@
 #include "service/ours/model.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -121,13 +123,14 @@ std::string SerializeModel(const Model& m, std::string* error) {
   return bytes;
 }
 
-bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
+bool CheckModelHeader(const char* bytes, std::size_t available, std::uint64_t fileBytes,
+                      std::string* error) {
   Header h;
-  if (bytes.size() < sizeof h) {
-    *error = "file too short for a model header (" + std::to_string(bytes.size()) + " bytes)";
+  if (available < sizeof h || fileBytes < sizeof h) {
+    *error = "file too short for a model header (" + std::to_string(fileBytes) + " bytes)";
     return false;
   }
-  std::memcpy(&h, bytes.data(), sizeof h);
+  std::memcpy(&h, bytes, sizeof h);
   if (std::memcmp(h.magic, kModelMagic, sizeof h.magic) != 0) {
     *error = "not a model file of this recogniser (wrong magic)";
     return false;
@@ -137,12 +140,18 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
              std::to_string(kModelVersion) + ")";
     return false;
   }
-  if (bytes.size() - sizeof h != h.payloadBytes) {
-    *error = "model file is truncated or has trailing bytes: " +
-             std::to_string(bytes.size() - sizeof h) + " payload bytes, the header says " +
-             std::to_string(h.payloadBytes);
+  if (fileBytes - sizeof h != h.payloadBytes) {
+    *error = "model file is truncated or has trailing bytes: " + std::to_string(fileBytes - sizeof h) +
+             " payload bytes, the header says " + std::to_string(h.payloadBytes);
     return false;
   }
+  return true;
+}
+
+bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
+  if (!CheckModelHeader(bytes.data(), bytes.size(), bytes.size(), error)) return false;
+  Header h;
+  std::memcpy(&h, bytes.data(), sizeof h);
   if (Checksum(bytes) != h.checksum) {
     *error = "model file is corrupted (checksum mismatch)";
     return false;
@@ -230,21 +239,49 @@ bool SaveModel(const Model& model, const std::string& path, std::string* error) 
 }
 
 bool LoadModel(const std::string& path, Model* model, std::string* error) {
-  std::ifstream in(FromUtf8(path), std::ios::binary);
-  if (!in) {
+  // A folder or a device opens as a stream too, with a meaningless length:
+  // only a regular file is read, and only as many bytes as its header
+  // promises and the file really holds.
+  std::error_code failed;
+  const std::filesystem::file_status status = std::filesystem::status(FromUtf8(path), failed);
+  if (failed || !std::filesystem::exists(status)) {
     *error = path + ": cannot open the model file";
     return false;
   }
-  // Read straight into one buffer: the model is tens of megabytes.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
+  if (std::filesystem::is_directory(status)) {
+    *error = path + ": is a folder, not a model file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    *error = path + ": is not a regular file";
+    return false;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(FromUtf8(path), failed);
+  std::ifstream in(FromUtf8(path), std::ios::binary);
+  if (failed || !in) {
+    *error = path + ": cannot open the model file";
+    return false;
+  }
+  char header[sizeof(Header)] = {};
+  in.read(header, static_cast<std::streamsize>(std::min<std::uintmax_t>(size, sizeof header)));
+  std::string why;
+  if (!CheckModelHeader(header, static_cast<std::size_t>(in.gcount()), size, &why)) {
+    *error = path + ": " + why;
+    return false;
+  }
+  // The header agrees with the file's length: the buffer is as large as the file.
+  std::string content;
+  try {
+    content.resize(static_cast<std::size_t>(size));
+  } catch (const std::exception&) {
+    *error = path + ": model file too large to load (" + std::to_string(size) + " bytes)";
+    return false;
+  }
   in.seekg(0, std::ios::beg);
-  std::string content(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-  if (size < 0 || !in.read(content.data(), static_cast<std::streamsize>(content.size()))) {
+  if (!in.read(content.data(), static_cast<std::streamsize>(content.size()))) {
     *error = path + ": cannot read the model file";
     return false;
   }
-  std::string why;
   if (!ParseModel(content, model, &why)) {
     *error = path + ": " + why;
     return false;

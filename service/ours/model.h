@@ -47,6 +47,12 @@ std::string SerializeModel(const Model& model, std::string* error);
 // values, then fills *model. False with a sentence in *error otherwise.
 bool ParseModel(const std::string& bytes, Model* model, std::string* error);
 
+// The header's checks alone, on the first `available` bytes of a file of
+// fileBytes: magic, version and a payload size that fits the file exactly.
+// The loader runs them before it allocates anything as large as the file.
+bool CheckModelHeader(const char* bytes, std::size_t available, std::uint64_t fileBytes,
+                      std::string* error);
+
 bool SaveModel(const Model& model, const std::string& path, std::string* error);
 bool LoadModel(const std::string& path, Model* model, std::string* error);
 

@@ -9,6 +9,11 @@ prints what it measures.
       CHARACTERS (default 100) characters in a row, each recognised and
       committed; the pad's private bytes, handles and threads after 1, 10,
       50 and 100 characters.
+  python3 -m tests.e2e.bench_handwriting silent [CHARACTERS]
+      CHARACTERS (default 100) characters in a row against a service that
+      accepts connections but never answers: the pad's threads, handles,
+      private bytes and the connections it holds open over time, and how long
+      the pad takes to answer the inspector (its window stays responsive).
 """
 import json
 import re
@@ -20,7 +25,7 @@ import time
 from pathlib import Path
 
 from tests.e2e.handwriting_session import (CANDIDATE_IDS, CAPTION_WATCH, CHARACTERS, RESET_ID, Recognizer,
-                                           RecordingProxy, draw, process_stats)
+                                           RecordingProxy, SilentService, draw, process_stats)
 from tests.e2e.pad_session import Pad, service_address
 from tests.harness.wine import Desktop
 
@@ -126,12 +131,58 @@ def resources(count):
     return rows
 
 
+def write_unanswered(pad, character, service, timeout=10):
+    """Writes one character on an empty pad and waits until its recognition
+    request reaches the silent service; seconds from the pen-up (None: none came)."""
+    click_control(pad, RESET_ID)
+    before = service.accepted()
+    draw(pad, CHARACTERS[character])
+    pen_up = time.time()
+    while time.time() - pen_up < timeout:
+        if service.accepted() > before:
+            return time.time() - pen_up
+        time.sleep(0.02)
+    return None
+
+
+def silent(count):
+    host, port = service_address()
+    start = time.time()
+    with Desktop() as desktop, SilentService(host, port) as service:
+        pad = Pad(desktop)
+        stats = process_stats(pad)
+        print(f"at start: private {stats['private_bytes'] / 1024:.0f} KiB, handles {stats['handles']}, "
+              f"threads {stats['threads']}", flush=True)
+        for i in range(1, count + 1):
+            reached = write_unanswered(pad, ORDER[i % len(ORDER)], service)
+            if i in (1, 5) or i % 10 == 0 or i == count:
+                asked = time.time()
+                pad.controls()  # the inspector reads every control of the pad
+                answered = time.time() - asked
+                stats = process_stats(pad)
+                print(f"{time.time() - start:5.0f} s, after {i:3d} characters: private "
+                      f"{stats['private_bytes'] / 1024:.0f} KiB, handles {stats['handles']}, threads "
+                      f"{stats['threads']}, connections held open {service.open_connections()}, inspector "
+                      f"answered in {answered * 1000:.0f} ms, last request "
+                      f"{'after %.0f ms' % (reached * 1000) if reached else 'never sent'}", flush=True)
+        written = time.time()
+        while time.time() - written < 100:
+            time.sleep(10)
+            stats = process_stats(pad)
+            print(f"{time.time() - start:5.0f} s, {time.time() - written:3.0f} s after the last character: "
+                  f"private {stats['private_bytes'] / 1024:.0f} KiB, handles {stats['handles']}, threads "
+                  f"{stats['threads']}, connections held open {service.open_connections()}", flush=True)
+        desktop._end(pad.process)
+
+
 def main():
     what = sys.argv[1] if len(sys.argv) > 1 else "latency"
     if what == "latency":
         latency(int(sys.argv[2]) if len(sys.argv) > 2 else 20)
     elif what == "resources":
         resources(int(sys.argv[2]) if len(sys.argv) > 2 else 100)
+    elif what == "silent":
+        silent(int(sys.argv[2]) if len(sys.argv) > 2 else 100)
     else:
         print(__doc__)
         return 2

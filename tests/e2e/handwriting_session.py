@@ -168,6 +168,78 @@ class RecordingProxy:
             return len(self.requests)
 
 
+class SilentService:
+    """A service that accepts connections at the given address, reads what
+    comes and never answers; each connection stays open until stop()."""
+
+    def __init__(self, host, port):
+        self.address = (host, port)
+        self.connections = []
+        self.lock = threading.Lock()
+
+    def __enter__(self):
+        import socket
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind(self.address)
+        self.listener.listen(256)
+        self.listener.settimeout(0.2)
+        self.stopping = False
+        self.thread = threading.Thread(target=self._accept, daemon=True)
+        self.thread.start()
+        return self
+
+    def _accept(self):
+        import select
+        while not self.stopping:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                client = None
+            if client:
+                with self.lock:
+                    self.connections.append(client)
+            with self.lock:
+                live = [c for c in self.connections if c.fileno() >= 0]
+            readable = select.select(live, [], [], 0)[0] if live else []
+            for c in readable:
+                try:
+                    c.recv(65536)  # the request; a peer that closed reads empty
+                except OSError:
+                    pass
+
+    def open_connections(self):
+        """Connections the pad has not closed yet."""
+        import select
+        import socket
+        with self.lock:
+            live = [c for c in self.connections if c.fileno() >= 0]
+        still = 0
+        for c in live:
+            try:
+                if select.select([c], [], [], 0)[0] and c.recv(65536, socket.MSG_PEEK) == b"":
+                    continue
+            except OSError:
+                continue
+            still += 1
+        return still
+
+    def accepted(self):
+        with self.lock:
+            return len(self.connections)
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def stop(self):
+        self.stopping = True
+        self.thread.join(timeout=5)
+        with self.lock:
+            for c in self.connections:
+                c.close()
+        self.listener.close()
+
+
 class TypeTarget:
     """The focused edit window that the pad types into; its keyboard hook's
     lines are read back with keys()."""

@@ -25,6 +25,9 @@ struct KeyEvent {
 void SetService(std::function<std::string(const std::string& body)> service);
 // Every body posted so far, in order (any thread may be posting).
 std::vector<std::string> Requests();
+// For each request, whether its worker was still wanted when it asked: a
+// superseded recognition is told so and stops waiting for its reply.
+std::vector<bool> StillWantedAtRequests();
 
 // Workers run on real threads from now on (default: they wait for RunWorkers).
 void UseRealThreads();

@@ -187,6 +187,17 @@ TEST_F(RecognitionTest, ASupersededWorkerIsNeverHeard) {
   EXPECT_EQ(platform.captions[Control::按钮1], k二);
 }
 
+TEST_F(RecognitionTest, ASupersededWorkerIsToldItIsNoLongerWanted) {
+  // Both workers wait for their replies when the user writes on: the first
+  // learns that nobody reads its result any more, the latest does not.
+  Stroke(1, 2);
+  Tick(19);
+  Stroke(3, 4);
+  Tick(19);
+  fake::RunWorkers();
+  EXPECT_EQ(fake::StillWantedAtRequests(), (std::vector<bool>{false, true}));
+}
+
 TEST_F(RecognitionTest, TheWorkerSendsTheInkOfTheMomentItStarted) {
   Stroke(1, 2);
   Tick(19);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -317,8 +318,8 @@ namespace {
 TEST_F(HttpFetchTest, AServerThatAnswersTooLateGivesEmptyAndTheLateWorkerTouchesNothing) {
   // answerDelayMs -1: never; 2500: after the caller has given up. Either way
   // the caller returns after about one second with its outputs unchanged and
-  // closes the three handles; the worker then ends on its own once its
-  // network call returns, and closes nothing a second time.
+  // closes nothing; the worker ends by itself within its own time-out and
+  // closes its three handles, once each.
   for (int answerDelayMs : {-1, 2500}) {
     TestServer server;
     StartTestServer(server, OkResponse("late", "Set-Cookie: late=1; path=/\r\n"), answerDelayMs);
@@ -332,19 +333,102 @@ TEST_F(HttpFetchTest, AServerThatAnswersTooLateGivesEmptyAndTheLateWorkerTouches
     EXPECT_LT(waited, 10.0);  // not the 90 s default, nor a hang
     EXPECT_EQ(cookies, "unchanged");
     EXPECT_EQ(headers, "unchanged");
-    ExpectThreeHandlesClosedOnce(Closes());
 
-    // Under Wine a closed handle does not end a pending receive: the worker
-    // ends when the connection does (the late answer, or the server stopping).
-    if (answerDelayMs >= 0) {
-      EXPECT_TRUE(BackToThreads(threadsBefore)) << "the late worker did not end";
-    }
+    // The worker's own waits end with the time-out, also where closing a
+    // handle would not end a pending receive (Wine): it ends while the
+    // server still holds the connection open.
+    EXPECT_TRUE(BackToThreads(threadsBefore)) << "the late worker did not end";
+    ExpectThreeHandlesClosedOnce(Closes());
     StopTestServer(server);
-    EXPECT_TRUE(BackToThreads(threadsBefore - 1)) << "the late worker did not end";
     ExpectThreeHandlesClosedOnce(Closes());
     std::lock_guard<std::mutex> hold(closesLock);
     closes.clear();
   }
+}
+
+// Which threads closed handles, besides what RecordClose keeps.
+std::mutex closingThreadsLock;
+std::vector<DWORD> closingThreads;
+void RecordCloseAndThread(void* handle, bool closed) {
+  RecordClose(handle, closed);
+  std::lock_guard<std::mutex> hold(closingThreadsLock);
+  closingThreads.push_back(GetCurrentThreadId());
+}
+
+TEST_F(HttpFetchTest, ManyExchangesEndingAroundTheTimeOutCloseEveryHandleOnceAndOnlyInTheirWorker) {
+  // Servers answer a little before, at and a little after the caller's
+  // one-second time-out, so that callers give up while their workers are
+  // between two network calls. Four callers at once make WinINet hand out
+  // handle values again while late workers still run. A handle closed by a
+  // caller, or closed twice, or a stale value closed in another exchange's
+  // place, shows up as an extra, a refused or a caller-thread close.
+  SetInternetCloseObserver(RecordCloseAndThread);
+  {
+    std::lock_guard<std::mutex> hold(closingThreadsLock);
+    closingThreads.clear();
+  }
+  const int delays[] = {850, 950, 1000, 1050, 1150};
+  std::vector<std::unique_ptr<TestServer>> servers;
+  for (int delay : delays) {
+    servers.push_back(std::make_unique<TestServer>());
+    StartTestServer(*servers.back(), OkResponse("in time"), delay);
+  }
+  const int threadsBefore = ThreadsOfThisProcess();
+  const int kCallers = 4, kRounds = 10;
+  std::mutex callersLock;
+  std::vector<DWORD> callerThreads;
+  int answered = 0, empty = 0, wrong = 0;
+  std::vector<std::thread> callers;
+  for (int caller = 0; caller < kCallers; ++caller) {
+    callers.emplace_back([&, caller] {
+      {
+        std::lock_guard<std::mutex> hold(callersLock);
+        callerThreads.push_back(GetCurrentThreadId());
+      }
+      for (int round = 0; round < kRounds; ++round) {
+        TestServer& server = *servers[static_cast<std::size_t>(caller + round) % servers.size()];
+        const std::string got = HttpFetch(server.url + "/", "POST", "type=1&wd=1a2", "", nullptr, "", 1);
+        std::lock_guard<std::mutex> hold(callersLock);
+        (got == "in time" ? answered : got.empty() ? empty : wrong) += 1;
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  const int exchanges = kCallers * kRounds;
+  EXPECT_TRUE(BackToThreads(threadsBefore)) << "late workers did not end";
+  for (auto& server : servers) StopTestServer(*server);
+
+  std::printf("[ stress   ] %d exchanges: %d answered in time, %d given up\n", exchanges, answered, empty);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(answered + empty, exchanges);
+  const std::vector<Close> seen = Closes();
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(3 * exchanges));
+  for (const Close& c : seen) EXPECT_TRUE(c.closed) << "a refused close of " << c.handle;
+  std::lock_guard<std::mutex> hold(closingThreadsLock);
+  for (DWORD closer : closingThreads) {
+    for (DWORD caller : callerThreads) EXPECT_NE(closer, caller) << "a caller closed a worker's handle";
+  }
+}
+
+TEST_F(HttpFetchTest, ACallerThatLosesInterestReturnsAtOnceAndItsWorkerEndsWithItsTimeOut) {
+  // A silent server and a 4 s time-out: the caller stops caring after 0.3 s
+  // and is back at once; its worker ends by itself with the time-out while
+  // the server still holds the connection, and closes its own handles.
+  TestServer server;
+  StartTestServer(server, OkResponse("never"), -1);
+  const int threadsBefore = ThreadsOfThisProcess();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(HttpFetchWhileWanted(server.url + "/", "POST", "type=1&wd=1a2", 4,
+                                 [&] { return SecondsSince(start) < 0.3; }),
+            "");
+  const double back = SecondsSince(start);
+  EXPECT_LT(back, 2.0);
+  EXPECT_TRUE(Closes().empty()) << "the caller closed a handle";
+  EXPECT_TRUE(BackToThreads(threadsBefore)) << "the unwanted worker still waits";
+  std::printf("[ unwanted ] caller back after %.2f s, worker ended after %.2f s\n", back, SecondsSince(start));
+  ExpectThreeHandlesClosedOnce(Closes());
+  EXPECT_EQ(server.Connections(), 1);
+  StopTestServer(server);
 }
 
 int timerTicks = 0;
