@@ -18,6 +18,7 @@
 
 #include "service/request_handler.h"
 #include "service/request_log.h"
+#include "service/service_platform.h"
 
 namespace lanjian {
 
@@ -45,6 +46,7 @@ struct HttpServer::State {
 
   net::io_context io;
   tcp::acceptor acceptor{net::make_strand(io)};
+  net::steady_timer housekeeping{io};
   std::vector<std::thread> threads;
 
   void Forget(Connection* connection) {
@@ -366,6 +368,19 @@ bool OpenAcceptor(HttpServer::State& state, std::uint16_t* boundPort, std::strin
   return true;
 }
 
+// Every few seconds the heap's free pages go back to the system, so the
+// resident size follows the load down again.
+constexpr auto kHousekeepingInterval = std::chrono::seconds(5);
+
+void ScheduleHousekeeping(HttpServer::State& server) {
+  server.housekeeping.expires_after(kHousekeepingInterval);
+  server.housekeeping.async_wait([&server](beast::error_code ec) {
+    if (ec || server.stopping.load()) return;
+    ReturnFreeMemory();
+    ScheduleHousekeeping(server);
+  });
+}
+
 void RunThread(net::io_context& io) {
   for (;;) {
     try {
@@ -394,6 +409,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const Engine& engine, const Server
     return nullptr;
   }
   Accept(state);
+  ScheduleHousekeeping(state);
   const unsigned threads = options.threads == 0 ? 1 : options.threads;
   for (unsigned i = 0; i < threads; ++i) {
     state.threads.emplace_back([&state] { RunThread(state.io); });

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     std::fputs("Try 'lanjian-recognizer --help'.\n", stderr);
     return 2;
   }
+  TuneMemoryAllocator();
   const ServiceOptions& options = commandLine.options;
   if (options.help) {
     std::fputs(UsageText().c_str(), stdout);

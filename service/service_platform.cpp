@@ -1,6 +1,7 @@
 #include "service/service_platform.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -62,5 +63,17 @@ std::string WaitForStopRequest() {
 }
 
 void StopFinished() {}
+
+void TuneMemoryAllocator() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
+}
+
+void ReturnFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 }  // namespace lanjian
