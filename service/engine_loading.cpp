@@ -44,10 +44,15 @@ namespace {
 
 std::string DefaultOursModelPath() { return ProgramDirectory() + "/lanjian-ours.model"; }
 
+std::string ConfiguredModelPath(const ServiceOptions& options) {
+  if (options.engine == "zinnia") return options.model;
+  return options.oursModel.empty() ? DefaultOursModelPath() : options.oursModel;
+}
+
 std::unique_ptr<Engine> LoadConfiguredEngine(const ServiceOptions& options, std::string* error) {
 #ifdef LANJIAN_HAVE_OURS_ENGINE
   if (options.engine == "ours") {
-    const std::string path = options.oursModel.empty() ? DefaultOursModelPath() : options.oursModel;
+    const std::string path = ConfiguredModelPath(options);
     std::string problem;
     if (!IsModelFileCandidate(path, &problem)) {
       if (error) *error = "cannot load our engine's model " + path + ": " + problem;

@@ -18,6 +18,7 @@
 
 #include "service/request_handler.h"
 #include "service/request_log.h"
+#include "service/service_metrics.h"
 #include "service/service_platform.h"
 
 namespace lanjian {
@@ -35,6 +36,7 @@ class Connection;
 struct HttpServer::State {
   const Engine* engine = nullptr;
   ServerOptions options;
+  std::unique_ptr<ServiceMetrics> metrics;
 
   // The registry outlives the I/O context: connections still queued in it
   // unregister themselves when it is destroyed.
@@ -74,6 +76,18 @@ ServiceReply PlainReply(int status, const char* text) {
   return reply;
 }
 
+ServiceReply MetricsReply(std::string_view method, const ServiceMetrics& metrics) {
+  if (method != "GET" && method != "HEAD") {
+    ServiceReply reply = PlainReply(405, "method not allowed");
+    reply.allow = "GET, HEAD";
+    return reply;
+  }
+  ServiceReply reply;
+  reply.contentType = "text/plain; version=0.0.4; charset=utf-8";
+  reply.body = metrics.Render();
+  return reply;
+}
+
 bool IsHttpParseError(const beast::error_code& ec) {
   return ec.category() == http::make_error_code(http::error::bad_target).category() &&
          ec != http::error::end_of_stream && ec != http::error::partial_message;
@@ -83,7 +97,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(HttpServer::State& server, tcp::socket socket)
       : server_(server), stream_(std::move(socket)) {}
-  ~Connection() { server_.Forget(this); }
+  ~Connection() {
+    EndInFlight();
+    server_.Forget(this);
+  }
 
   net::any_io_executor executor() { return stream_.get_executor(); }
 
@@ -149,6 +166,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (IsHttpParseError(ec)) return Refuse(PlainReply(400, "malformed HTTP request"));
     if (ec) return Close();  // the head deadline, or the client went away
 
+    inFlight_ = true;
+    server_.metrics->RequestStarted();
     const auto& request = parser_->get();
     method_ = std::string(request.method_string());
     const std::string_view target = request.target();
@@ -184,7 +203,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void Respond() {
     const auto& request = parser_->get();
-    ServiceReply reply = HandleServiceRequest(*server_.engine, method_, path_, request.body());
+    ServiceReply reply = path_ == "/metrics"
+                             ? MetricsReply(method_, *server_.metrics)
+                             : HandleServiceRequest(*server_.engine, method_, path_, request.body());
     Send(std::move(reply), !request.keep_alive(), request.body().size());
   }
 
@@ -198,8 +219,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Send(std::move(reply), true, parser_ ? parser_->get().body().size() : 0);
   }
 
+  void EndInFlight() {
+    if (!inFlight_) return;
+    inFlight_ = false;
+    server_.metrics->RequestEnded();
+  }
+
   void Send(ServiceReply reply, bool close, std::size_t bytesIn) {
     phase_ = Phase::kWriting;
+    EndInFlight();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    server_.metrics->RequestAnswered(method_, path_, reply.status, seconds);
     const bool head = method_ == "HEAD";
     response_ = {};
     response_.version(11);
@@ -221,7 +251,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       entry.status = reply.status;
       entry.bytesIn = bytesIn;
       entry.bytesOut = bytesOut;
-      entry.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+      entry.milliseconds = seconds * 1000;
       entry.candidates = reply.candidates;
       WriteServiceLog(FormatRequestLog(entry));
     }
@@ -276,6 +306,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string method_;
   std::string path_;
   std::size_t drained_ = 0;
+  bool inFlight_ = false;  // counted in the metrics' requests in flight
 };
 
 void Accept(HttpServer::State& server);
@@ -403,6 +434,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const Engine& engine, const Server
   State& state = *server->state_;
   state.engine = &engine;
   state.options = options;
+  state.metrics = std::make_unique<ServiceMetrics>(engine.Name(), options.model);
   if (!OpenAcceptor(state, &server->port_, &message)) {
     if (error) *error = message;
     state.stopped = true;
