@@ -67,6 +67,9 @@ constexpr std::size_t kReadChunk = 4096;
 // before the client has read the reply.
 constexpr std::size_t kMaxDrainedBytes = 8 * kMaxRequestBody;
 constexpr auto kDrainTime = std::chrono::seconds(2);
+// A request this large (the pad's are a few KiB) leaves megabytes of freed
+// heap behind: handed back to the system as soon as it is answered.
+constexpr std::size_t kBigRequestBytes = 64 * 1024;
 
 ServiceReply PlainReply(int status, const char* text) {
   ServiceReply reply;
@@ -99,6 +102,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
       : server_(server), stream_(std::move(socket)) {}
   ~Connection() {
     EndInFlight();
+    parser_.reset();
+    if (bigRequest_) ReturnFreeMemory();
     server_.Forget(this);
   }
 
@@ -203,6 +208,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void Respond() {
     const auto& request = parser_->get();
+    bigRequest_ = request.body().size() >= kBigRequestBytes;
     ServiceReply reply = path_ == "/metrics"
                              ? MetricsReply(method_, *server_.metrics)
                              : HandleServiceRequest(*server_.engine, method_, path_, request.body());
@@ -265,6 +271,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     method_.clear();
     path_.clear();
     parser_.reset();
+    if (bigRequest_) {
+      bigRequest_ = false;
+      ReturnFreeMemory();
+    }
     WaitForRequest();
   }
 
@@ -307,6 +317,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string path_;
   std::size_t drained_ = 0;
   bool inFlight_ = false;  // counted in the metrics' requests in flight
+  bool bigRequest_ = false;  // its memory goes back to the system once it is answered
 };
 
 void Accept(HttpServer::State& server);

@@ -66,7 +66,11 @@ void StopFinished() {}
 
 void TuneMemoryAllocator() {
 #ifdef __GLIBC__
-  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+  // Never above 1 MiB: a request body (at most 1 MiB) then always comes
+  // straight from the system. Smaller blocks keep glibc's own threshold: the
+  // engine's working blocks of a few hundred KiB would cost a map and unmap
+  // per recognition (0.46 -> 0.52 ms of CPU at a fixed 64 KiB).
+  mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 #endif
 }
 
