@@ -69,7 +69,9 @@ constexpr std::size_t kMaxDrainedBytes = 8 * kMaxRequestBody;
 constexpr auto kDrainTime = std::chrono::seconds(2);
 // A request this large (the pad's are a few KiB) leaves megabytes of freed
 // heap behind: handed back to the system as soon as it is answered.
-constexpr std::size_t kBigRequestBytes = 64 * 1024;
+// (Not lower: handing pages back costs a few ms, more than a 10,000-point
+// ink's recognition.)
+constexpr std::size_t kBigRequestBytes = 256 * 1024;
 
 ServiceReply PlainReply(int status, const char* text) {
   ServiceReply reply;

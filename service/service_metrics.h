@@ -39,7 +39,7 @@ class ServiceMetrics {
 };
 
 // A short identity of a model file: "<file name>@<size>:<16 hex digits of a
-// 64-bit FNV-1a hash of its bytes>", so that instances can be seen to run the
+// 64-bit FNV-1a hash over its 8-byte words>", so that instances can be seen to run the
 // same model. "unreadable" when the file cannot be read.
 std::string ModelFingerprint(const std::string& utf8Path);
 

@@ -39,7 +39,7 @@ void TuneMemoryAllocator();
 
 // Hands free heap pages back to the system (glibc's malloc_trim: the pages
 // that many connections' small buffers left behind). Cheap; the server calls
-// it every few seconds and after each request over 64 KiB. Windows: nothing.
+// it every few seconds and after each request over 256 KiB. Windows: nothing.
 void ReturnFreeMemory();
 
 // Called once the service has stopped. On Windows a console close waits for
