@@ -63,7 +63,8 @@ TEST(RequestLog, LogFileMovesAsideWhenFullAndStaysBounded) {
 TEST(RequestLog, NoLineHoldsMoreThanItsCapWhateverTheClientSends) {
   // A 32 KiB target of unprintable bytes, and messages far over the cap.
   RequestLogEntry entry;
-  entry.method = std::string(5000, 'M');
+  const std::string method(5000, 'M');
+  entry.method = method;
   const std::string target(32 * 1024, '\x01');
   entry.path = target;
   entry.status = 431;
