@@ -36,6 +36,9 @@ bool DecodeFormComponent(std::string_view encoded, std::string& decoded) {
 }
 
 RecognitionForm ParseRecognitionForm(std::string_view body) {
+  // A body sent from a file (curl --data-binary @ink.txt) ends with the
+  // file's line end; it is not part of the last value.
+  while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.remove_suffix(1);
   RecognitionForm form;
   bool haveInk = false;
   bool haveType = false;

@@ -18,6 +18,8 @@
 
 #include "service/request_handler.h"
 #include "service/request_log.h"
+#include "service/service_metrics.h"
+#include "service/service_platform.h"
 
 namespace lanjian {
 
@@ -34,6 +36,7 @@ class Connection;
 struct HttpServer::State {
   const Engine* engine = nullptr;
   ServerOptions options;
+  std::unique_ptr<ServiceMetrics> metrics;
 
   // The registry outlives the I/O context: connections still queued in it
   // unregister themselves when it is destroyed.
@@ -45,6 +48,7 @@ struct HttpServer::State {
 
   net::io_context io;
   tcp::acceptor acceptor{net::make_strand(io)};
+  net::steady_timer housekeeping{io};
   std::vector<std::thread> threads;
 
   void Forget(Connection* connection) {
@@ -63,12 +67,29 @@ constexpr std::size_t kReadChunk = 4096;
 // before the client has read the reply.
 constexpr std::size_t kMaxDrainedBytes = 8 * kMaxRequestBody;
 constexpr auto kDrainTime = std::chrono::seconds(2);
+// A request this large (the pad's are a few KiB) leaves megabytes of freed
+// heap behind: handed back to the system as soon as it is answered.
+// (Not lower: handing pages back costs a few ms, more than a 10,000-point
+// ink's recognition.)
+constexpr std::size_t kBigRequestBytes = 256 * 1024;
 
 ServiceReply PlainReply(int status, const char* text) {
   ServiceReply reply;
   reply.status = status;
   reply.contentType = "text/plain; charset=utf-8";
   reply.body = std::string(text) + "\n";
+  return reply;
+}
+
+ServiceReply MetricsReply(std::string_view method, const ServiceMetrics& metrics) {
+  if (method != "GET" && method != "HEAD") {
+    ServiceReply reply = PlainReply(405, "method not allowed");
+    reply.allow = "GET, HEAD";
+    return reply;
+  }
+  ServiceReply reply;
+  reply.contentType = "text/plain; version=0.0.4; charset=utf-8";
+  reply.body = metrics.Render();
   return reply;
 }
 
@@ -81,7 +102,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(HttpServer::State& server, tcp::socket socket)
       : server_(server), stream_(std::move(socket)) {}
-  ~Connection() { server_.Forget(this); }
+  ~Connection() {
+    EndInFlight();
+    parser_.reset();
+    if (bigRequest_) ReturnFreeMemory();
+    server_.Forget(this);
+  }
 
   net::any_io_executor executor() { return stream_.get_executor(); }
 
@@ -147,6 +173,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (IsHttpParseError(ec)) return Refuse(PlainReply(400, "malformed HTTP request"));
     if (ec) return Close();  // the head deadline, or the client went away
 
+    inFlight_ = true;
+    server_.metrics->RequestStarted();
     const auto& request = parser_->get();
     method_ = std::string(request.method_string());
     const std::string_view target = request.target();
@@ -182,7 +210,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void Respond() {
     const auto& request = parser_->get();
-    ServiceReply reply = HandleServiceRequest(*server_.engine, method_, path_, request.body());
+    bigRequest_ = request.body().size() >= kBigRequestBytes;
+    ServiceReply reply = path_ == "/metrics"
+                             ? MetricsReply(method_, *server_.metrics)
+                             : HandleServiceRequest(*server_.engine, method_, path_, request.body());
     Send(std::move(reply), !request.keep_alive(), request.body().size());
   }
 
@@ -196,8 +227,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Send(std::move(reply), true, parser_ ? parser_->get().body().size() : 0);
   }
 
+  void EndInFlight() {
+    if (!inFlight_) return;
+    inFlight_ = false;
+    server_.metrics->RequestEnded();
+  }
+
   void Send(ServiceReply reply, bool close, std::size_t bytesIn) {
     phase_ = Phase::kWriting;
+    EndInFlight();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    server_.metrics->RequestAnswered(method_, path_, reply.status, seconds);
     const bool head = method_ == "HEAD";
     response_ = {};
     response_.version(11);
@@ -219,7 +259,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       entry.status = reply.status;
       entry.bytesIn = bytesIn;
       entry.bytesOut = bytesOut;
-      entry.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+      entry.milliseconds = seconds * 1000;
       entry.candidates = reply.candidates;
       WriteServiceLog(FormatRequestLog(entry));
     }
@@ -233,6 +273,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     method_.clear();
     path_.clear();
     parser_.reset();
+    if (bigRequest_) {
+      bigRequest_ = false;
+      ReturnFreeMemory();
+    }
     WaitForRequest();
   }
 
@@ -274,6 +318,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string method_;
   std::string path_;
   std::size_t drained_ = 0;
+  bool inFlight_ = false;  // counted in the metrics' requests in flight
+  bool bigRequest_ = false;  // its memory goes back to the system once it is answered
 };
 
 void Accept(HttpServer::State& server);
@@ -366,6 +412,19 @@ bool OpenAcceptor(HttpServer::State& state, std::uint16_t* boundPort, std::strin
   return true;
 }
 
+// Every few seconds the heap's free pages go back to the system, so the
+// resident size follows the load down again.
+constexpr auto kHousekeepingInterval = std::chrono::seconds(5);
+
+void ScheduleHousekeeping(HttpServer::State& server) {
+  server.housekeeping.expires_after(kHousekeepingInterval);
+  server.housekeeping.async_wait([&server](beast::error_code ec) {
+    if (ec || server.stopping.load()) return;
+    ReturnFreeMemory();
+    ScheduleHousekeeping(server);
+  });
+}
+
 void RunThread(net::io_context& io) {
   for (;;) {
     try {
@@ -388,12 +447,14 @@ std::unique_ptr<HttpServer> HttpServer::Start(const Engine& engine, const Server
   State& state = *server->state_;
   state.engine = &engine;
   state.options = options;
+  state.metrics = std::make_unique<ServiceMetrics>(engine.Name(), options.model);
   if (!OpenAcceptor(state, &server->port_, &message)) {
     if (error) *error = message;
     state.stopped = true;
     return nullptr;
   }
   Accept(state);
+  ScheduleHousekeeping(state);
   const unsigned threads = options.threads == 0 ? 1 : options.threads;
   for (unsigned i = 0; i < threads; ++i) {
     state.threads.emplace_back([&state] { RunThread(state.io); });

@@ -24,6 +24,7 @@ struct ServerOptions {
   unsigned headTimeoutSeconds = 10;  // from a request's first byte to the end of its head
   unsigned stopGraceSeconds = 5;     // how long Stop() lets requests in progress finish
   bool logRequests = true;           // one line per request in the service log
+  std::string model;                 // the model's identity on GET /metrics (ModelFingerprint)
 };
 
 class HttpServer {

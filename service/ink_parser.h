@@ -30,7 +30,8 @@ std::string RebuildInkText(std::string_view sent);
 // Parses a full ink text ("a12a30a15a34aa40a10a") in one pass. A text that
 // starts inside a stroke is fine; a text that ends inside one closes it.
 // Rejects any byte other than digits, "-" and "a", a stroke with an odd count
-// of numbers, a number outside 32 bits, and inks over the limits.
+// of numbers, a number outside the signed 32-bit range
+// (-2147483648 to 2147483647), and inks over the limits.
 InkParseResult ParseInkText(std::string_view ink, const InkLimits& limits = {});
 
 }  // namespace lanjian

@@ -9,6 +9,7 @@
 #include "service/gbk_charset.h"
 #include "service/http_server.h"
 #include "service/request_log.h"
+#include "service/service_metrics.h"
 #include "service/service_platform.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     std::fputs("Try 'lanjian-recognizer --help'.\n", stderr);
     return 2;
   }
+  TuneMemoryAllocator();
   const ServiceOptions& options = commandLine.options;
   if (options.help) {
     std::fputs(UsageText().c_str(), stdout);
@@ -47,7 +49,9 @@ int main(int argc, char** argv) {
     WriteServiceLog(error);
     return 1;
   }
-  std::unique_ptr<HttpServer> server = HttpServer::Start(*engine, options.server, &error);
+  ServerOptions serverOptions = options.server;
+  serverOptions.model = ModelFingerprint(ConfiguredModelPath(options));
+  std::unique_ptr<HttpServer> server = HttpServer::Start(*engine, serverOptions, &error);
   if (!server) {
     WriteServiceLog(error);
     return 1;

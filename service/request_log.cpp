@@ -73,9 +73,19 @@ std::string FormatRequestLog(const RequestLogEntry& entry) {
   return line;
 }
 
+std::string_view CapLogText(std::string_view text) {
+  if (text.size() <= kMaxLogTextBytes) return text;
+  std::size_t end = kMaxLogTextBytes;
+  // Cut before a UTF-8 character, not inside one.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 void WriteServiceLog(std::string_view text) {
+  const std::string_view kept = CapLogText(text);
   std::string line = "lanjian-recognizer: ";
-  line += text;
+  line += kept;
+  if (kept.size() < text.size()) line += "...";
   line += '\n';
   LogSink& sink = Sink();
   std::lock_guard<std::mutex> lock(sink.mutex);

@@ -22,8 +22,17 @@ struct RequestLogEntry {
 // ASCII in the method or path are shown as \xNN and the path is cut at 200.
 std::string FormatRequestLog(const RequestLogEntry& entry);
 
-// The program's own messages and the request lines: "lanjian-recognizer: " + text + "\n".
+// No line holds more than this much text (plus the prefix, "..." and the
+// newline), whatever a client or a path puts into it.
+inline constexpr std::size_t kMaxLogTextBytes = 1024;
+
+// The program's own messages and the request lines: "lanjian-recognizer: " +
+// text + "\n", the text cut after kMaxLogTextBytes (at a UTF-8 boundary) and
+// marked with "...".
 void WriteServiceLog(std::string_view text);
+
+// The part of `text` a log line keeps.
+std::string_view CapLogText(std::string_view text);
 
 // From now on the log goes to the file at `path` (UTF-8) instead of stderr,
 // appended. Once it passes maxBytes it is renamed to path + ".1" (replacing

@@ -1,6 +1,7 @@
 #include "service/service_platform.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -62,5 +63,21 @@ std::string WaitForStopRequest() {
 }
 
 void StopFinished() {}
+
+void TuneMemoryAllocator() {
+#ifdef __GLIBC__
+  // Never above 1 MiB: a request body (at most 1 MiB) then always comes
+  // straight from the system. Smaller blocks keep glibc's own threshold: the
+  // engine's working blocks of a few hundred KiB would cost a map and unmap
+  // per recognition (0.46 -> 0.52 ms of CPU at a fixed 64 KiB).
+  mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
+}
+
+void ReturnFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 }  // namespace lanjian

@@ -30,6 +30,18 @@ bool PrepareForStopRequests(std::string* error);
 // Blocks until a stop is asked for; names what asked ("SIGTERM", "Ctrl+C", ...).
 std::string WaitForStopRequest();
 
+// Call at start, before any thread. glibc: blocks of 1 MiB and more (request
+// bodies) come straight from the system and go back to it when freed. By
+// default glibc raises that threshold after the first large block is freed,
+// and later ones stay in the heap: after a few 1 MiB requests the service
+// stayed 10 to 15 MB larger for good. Windows: nothing.
+void TuneMemoryAllocator();
+
+// Hands free heap pages back to the system (glibc's malloc_trim: the pages
+// that many connections' small buffers left behind). Cheap; the server calls
+// it every few seconds and after each request over 256 KiB. Windows: nothing.
+void ReturnFreeMemory();
+
 // Called once the service has stopped. On Windows a console close waits for
 // this before letting the system end the process.
 void StopFinished();

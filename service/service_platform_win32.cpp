@@ -105,4 +105,8 @@ void StopFinished() {
   if (stoppedEvent != nullptr) ::SetEvent(stoppedEvent);
 }
 
+// The Windows heap gives large blocks back by itself.
+void TuneMemoryAllocator() {}
+void ReturnFreeMemory() {}
+
 }  // namespace lanjian

@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "service/gbk_charset.h"
 #include "service/utf8.h"
+#include "service/zinnia_model_check.h"
 #include "service/zinnia_vertices.h"
 
 namespace lanjian {
@@ -57,6 +60,19 @@ class ZinniaEngine final : public Engine {
   std::unique_ptr<zinnia::Recognizer> recognizer_;
 };
 
+// The library would trust a damaged file (see zinnia_model_check.h): the
+// whole file is read and checked first, and let go before the library maps it.
+bool ReadAndCheckModel(const std::string& path, std::string* problem) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    *problem = std::string("cannot read it: ") + std::strerror(errno);
+    return false;
+  }
+  return CheckZinniaModel(bytes, problem);
+}
+
 }  // namespace
 
 // The model was trained on characters at their natural size inside a writing
@@ -75,6 +91,11 @@ std::unique_ptr<Engine> LoadZinniaEngine(const std::string& modelPath, std::stri
   }
   if (!S_ISREG(info.st_mode)) {
     if (error) *error = "the zinnia model " + modelPath + " is not a regular file";
+    return nullptr;
+  }
+  std::string problem;
+  if (!ReadAndCheckModel(modelPath, &problem)) {
+    if (error) *error = "cannot load the zinnia model " + modelPath + ": " + problem;
     return nullptr;
   }
   std::unique_ptr<zinnia::Recognizer> recognizer(zinnia::createRecognizer());

@@ -32,6 +32,11 @@ TEST(FormParser, ReadsTheInkFieldInEveryAcceptedShape) {
       {"type=1&wd=5+6", "5 6"},                             // '+' is a space (the ink parser refuses it)
       {"type=1&wd", ""},                                    // a name without "="
       {"type=1&wd=1=2", "1=2"},                             // only the first "=" splits
+      {"type=1&wd=5a6\n", "5a6"},                           // a file's line end (curl @file)
+      {"type=1&wd=5a6\r\n", "5a6"},
+      {"wd=5a6&type=1\n", "5a6"},
+      {"type=1&wd=5a6\n\n", "5a6"},                         // a blank line after it too
+      {"type=1&wd=5a6%0A", "5a6\n"},                        // an encoded line end is data
   };
   for (const Case& c : cases) {
     const RecognitionForm form = ParseRecognitionForm(c.body);
@@ -52,6 +57,7 @@ TEST(FormParser, RefusesBrokenForms) {
       "type=1&wd=1a%",
       "type=1&wd=1a%zz2",        // not hexadecimal
       "type=1&WD=1a2",           // names are case-sensitive
+      "type=1\n&wd=1a2",         // a line end is dropped only at the very end
   };
   for (const char* body : cases) {
     const RecognitionForm form = ParseRecognitionForm(body);
@@ -118,6 +124,16 @@ TEST(RequestHandler, AnswersEveryRouteAndRefusesBadRequests) {
       {"POST", "/", "type=1&wd=12a3x", 400, "text/plain; charset=utf-8"},
       {"POST", "/", "type=1&wd=99999999999a1", 400, "text/plain; charset=utf-8"},
       {"POST", "/", "type=1", 400, "text/plain; charset=utf-8"},
+      // The documented decisions: a file's line end after the ink, no type
+      // (it means 1), coordinates over the whole signed 32-bit range.
+      {"POST", "/", "type=1&wd=12a30a15a34\n", 200, "application/json; charset=utf-8"},
+      {"POST", "/", "type=1&wd=12a30a15a34\r\n", 200, "application/json; charset=utf-8"},
+      {"POST", "/", "wd=12a30a15a34", 200, "application/json; charset=utf-8"},
+      {"POST", "/", "type=1&wd=2147483647a-2147483648a0a0", 200, "application/json; charset=utf-8"},
+      {"POST", "/", "type=1&wd=2147483648a0", 400, "text/plain; charset=utf-8"},
+      {"POST", "/", "type=1&wd=0a-2147483649", 400, "text/plain; charset=utf-8"},
+      {"POST", "/", "type=1&wd=12a30\n&lang=zh", 400, "text/plain; charset=utf-8"},
+      {"POST", "/", "type=1&wd=12a30a%0A", 400, "text/plain; charset=utf-8"},
       {"POST", "/", "type=7&wd=1a2", 400, "text/plain; charset=utf-8"},
       {"POST", "/", std::string("type=1&wd=1a2\0a3", 16), 400, "text/plain; charset=utf-8"},
       {"GET", "/", "", 200, "text/html; charset=utf-8"},

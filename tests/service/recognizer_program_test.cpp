@@ -4,10 +4,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "recognition/reply_cut.h"
 #include "service/command_line.h"
+#include "service/zinnia_engine.h"
 #include "tests/service/support/child_process.h"
 #include "tests/service/support/loopback_client.h"
 
@@ -113,6 +116,53 @@ TEST(RecognizerProgram, HelpAndStartUpFailuresExitClearly) {
     EXPECT_EQ(noModel.Wait(10000), 1);
     EXPECT_NE(noModel.stderrText().find("/nonexistent.model"), std::string::npos);
   }
+}
+
+TEST(RecognizerProgram, EveryBadModelGivesOneLineNamingItAndExitOne) {
+  const std::string folder = ::testing::TempDir() + "lanjian-bad-models-" + std::to_string(::getpid());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder + "/a-folder");
+  // The distribution's model with its character count damaged (four header bytes).
+  const std::string damaged = folder + "/damaged-header.model";
+  std::filesystem::copy_file(kDefaultZinniaModel, damaged);
+  {
+    std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(8);
+    file.write("\xff\xff\xff\x7f", 4);
+  }
+  const std::string truncated = folder + "/truncated.model";
+  {
+    std::ifstream in(kDefaultZinniaModel, std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    std::ofstream(truncated, std::ios::binary) << head;
+  }
+  const std::string empty = folder + "/empty.model";
+  std::ofstream(empty).close();
+  std::vector<std::vector<std::string>> cases = {
+      {"--engine", "zinnia", "--model", damaged},
+      {"--engine", "zinnia", "--model", truncated},
+      {"--engine", "zinnia", "--model", empty},
+      {"--engine", "zinnia", "--model", folder + "/a-folder"},
+      {"--engine", "zinnia", "--model", "/dev/null"},
+  };
+  if (OursEngineBuilt()) {
+    cases.push_back({"--engine", "ours", "--ours-model", folder + "/a-folder"});
+    cases.push_back({"--engine", "ours", "--ours-model", folder + "/missing.model"});
+    cases.push_back({"--engine", "ours", "--ours-model", empty});
+    cases.push_back({"--engine", "ours", "--ours-model", "/dev/null"});
+  }
+  for (std::vector<std::string> args : cases) {
+    const std::string path = args.back();
+    args.insert(args.end(), {"--listen", "127.0.0.1:0"});
+    ChildProcess program(kProgram, args);
+    EXPECT_EQ(program.Wait(20000), 1) << path << ": " << program.stderrText();
+    const std::string text = program.stderrText();
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(text.find("listening"), std::string::npos) << text;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(RecognizerProgram, ServesLogsEachRequestAndStopsOnSignals) {

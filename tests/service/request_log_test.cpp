@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "service/request_log.h"
 
@@ -56,6 +57,55 @@ TEST(RequestLog, LogFileMovesAsideWhenFullAndStaysBounded) {
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file();
   EXPECT_EQ(files, 2u);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(RequestLog, NoLineHoldsMoreThanItsCapWhateverTheClientSends) {
+  // A 32 KiB target of unprintable bytes, and messages far over the cap.
+  RequestLogEntry entry;
+  const std::string method(5000, 'M');
+  entry.method = method;
+  const std::string target(32 * 1024, '\x01');
+  entry.path = target;
+  entry.status = 431;
+  const std::string requestLine = FormatRequestLog(entry);
+  EXPECT_LE(requestLine.size(), kMaxLogTextBytes);
+  EXPECT_NE(requestLine.find(" 431 in=0"), std::string::npos);
+
+  const std::string chinese = "日志";  // 3 bytes a character: the cut must not split one
+  struct Case {
+    std::string text;
+    std::string expectedEnd;
+  };
+  const std::vector<Case> cases = {
+      {std::string(kMaxLogTextBytes, 'x'), "xxx\n"},
+      {std::string(kMaxLogTextBytes + 1, 'x'), "xxx...\n"},
+      {std::string(32 * 1024, 'x'), "xxx...\n"},
+      {[&] { std::string t = std::string(kMaxLogTextBytes - 1, 'x'); return t + chinese; }(), "x...\n"},
+  };
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+      ("lanjian-log-cap-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path log = folder / "service.log";
+  std::string error;
+  ASSERT_TRUE(SetServiceLogFile(log.string(), 1 << 20, &error)) << error;
+  for (const Case& c : cases) WriteServiceLog(c.text);
+  WriteServiceLog(requestLine);
+  ASSERT_TRUE(SetServiceLogFile("", 0, &error));
+
+  std::istringstream lines(ReadAll(log));
+  const std::size_t prefix = std::string("lanjian-recognizer: ").size();
+  std::string line;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(std::getline(lines, line));
+    line += '\n';
+    EXPECT_LE(line.size(), prefix + kMaxLogTextBytes + 4);
+    EXPECT_EQ(line.substr(line.size() - c.expectedEnd.size()), c.expectedEnd);
+  }
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(line, "lanjian-recognizer: " + requestLine);
+  EXPECT_FALSE(std::getline(lines, line));
   std::filesystem::remove_all(folder);
 }
 
