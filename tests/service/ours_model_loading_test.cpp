@@ -37,7 +37,7 @@ TEST(OursModelLoading, EveryBadModelPathEndsInOneLineNamingIt) {
     const char* says;
   } cases[] = {
       {"a folder.model", nullptr, "", "folder"},
-      {"missing.model", nullptr, "", "cannot open"},
+      {"missing.model", nullptr, "", "no such file"},
       {"empty.model", "", "", "too short"},
       {"text.model", "x", std::string(200, 'x'), "magic"},
       {"huge size field.model", "x", HeaderClaiming(1ull << 62), "truncated"},
