@@ -29,8 +29,8 @@ LRESULT CALLBACK QueueProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 bool OpenMainThreadQueue() {
   if (queue) return true;
   if (!RegisterWindowClassOnce(kQueueClass, QueueProc)) return false;
-  queue = CreateWindowExW(0, kQueueClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
-                          nullptr);
+  queue =
+      CreateWindowExW(0, kQueueClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
   return queue != nullptr;
 }
 

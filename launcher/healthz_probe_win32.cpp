@@ -32,7 +32,8 @@ bool WaitSocket(SOCKET s, bool forWrite, ULONGLONG deadline) {
   FD_ZERO(&failed);
   FD_SET(s, &failed);
   timeval timeout{static_cast<long>(left / 1000), static_cast<long>((left % 1000) * 1000)};
-  const int ready = forWrite ? select(0, nullptr, &set, &failed, &timeout) : select(0, &set, nullptr, nullptr, &timeout);
+  const int ready =
+      forWrite ? select(0, nullptr, &set, &failed, &timeout) : select(0, &set, nullptr, nullptr, &timeout);
   return ready > 0 && FD_ISSET(s, &set);
 }
 
@@ -76,8 +77,8 @@ bool HealthzAnswers(const std::string& host, int port) {
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* found = nullptr;
   if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
-  const std::string request = "GET /healthz HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) +
-                              "\r\nConnection: close\r\n\r\n";
+  const std::string request =
+      "GET /healthz HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) + "\r\nConnection: close\r\n\r\n";
   bool answered = false;
   for (const addrinfo* a = found; a != nullptr && !answered; a = a->ai_next)
     answered = ProbeAddress(a, request, deadline);

@@ -55,8 +55,8 @@ Service StartServiceAndWait(const std::string& folder, const std::string& host, 
     if (HealthzAnswers(host, port)) return Service::Own;
     if (NowMs() >= deadline) {
       StopService();
-      ShowLauncherMessage(ServiceNotAnsweringMessage(
-          "http://" + host + ":" + std::to_string(port) + "/healthz", kServiceStartSeconds, log));
+      ShowLauncherMessage(ServiceNotAnsweringMessage("http://" + host + ":" + std::to_string(port) + "/healthz",
+                                                     kServiceStartSeconds, log));
       return Service::Failed;
     }
     // The pause between probes; an early end shows at the loop's top.

@@ -24,9 +24,9 @@ std::string AlreadyRunningMessage() {
 }
 
 std::string MissingFileMessage(const std::string& name, const std::string& folder) {
-  return "找不到 " + name + "。它应与 lanjian.exe 在同一文件夹中：\n" + folder +
-         "\n请重新完整解压安装包。\n\n" + name + " is missing. It belongs in the same folder as lanjian.exe:\n" +
-         folder + "\nPlease unpack the whole archive again.";
+  return "找不到 " + name + "。它应与 lanjian.exe 在同一文件夹中：\n" + folder + "\n请重新完整解压安装包。\n\n" + name +
+         " is missing. It belongs in the same folder as lanjian.exe:\n" + folder +
+         "\nPlease unpack the whole archive again.";
 }
 
 std::string CannotStartMessage(const std::string& path, std::uint32_t error) {
@@ -48,8 +48,9 @@ std::string ServiceNotAnsweringMessage(const std::string& healthUrl, int seconds
 }
 
 std::string ServiceEndedDuringRunMessage(std::uint32_t exitCode, const std::string& logPath) {
-  return "识别服务意外退出（退出码 " + CodeText(exitCode) + "），手写暂时无法识别。\n请关闭手写板后重新启动 lanjian.exe。\n" +
-         "详情请看日志：\n" + logPath + "\n\nThe recognition service stopped unexpectedly (exit code " +
-         CodeText(exitCode) + "); handwriting is not recognised now.\nClose the pad and start lanjian.exe again.\n" +
-         "See its log:\n" + logPath;
+  return "识别服务意外退出（退出码 " + CodeText(exitCode) +
+         "），手写暂时无法识别。\n请关闭手写板后重新启动 lanjian.exe。\n" + "详情请看日志：\n" + logPath +
+         "\n\nThe recognition service stopped unexpectedly (exit code " + CodeText(exitCode) +
+         "); handwriting is not recognised now.\nClose the pad and start lanjian.exe again.\n" + "See its log:\n" +
+         logPath;
 }

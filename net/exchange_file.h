@@ -31,8 +31,8 @@ std::size_t ExchangeLength(const ExchangeFile& file);
 struct HttpExchange {
   std::mutex lock;
   ExchangeFile file;
-  bool holdsResult = false;  // the worker has replaced the request record
-  bool takenBack = false;    // the caller has read the file: the worker keeps off
+  bool holdsResult = false;                // the worker has replaced the request record
+  bool takenBack = false;                  // the caller has read the file: the worker keeps off
   unsigned long waitMilliseconds = 90000;  // the caller's time-out, set before the worker starts
 };
 using SharedExchange = std::shared_ptr<HttpExchange>;

@@ -10,9 +10,7 @@ void PutUnsigned(ExchangeBytes& out, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-void PutInt32(ExchangeBytes& out, std::int32_t value) {
-  PutUnsigned(out, static_cast<std::uint32_t>(value), 4);
-}
+void PutInt32(ExchangeBytes& out, std::int32_t value) { PutUnsigned(out, static_cast<std::uint32_t>(value), 4); }
 
 void PutFlag(ExchangeBytes& out, bool value) { PutInt32(out, value ? 1 : 0); }
 
@@ -64,9 +62,8 @@ struct FieldReader {
 
 ExchangeBytes EncodeRequestRecord(const HttpRequestRecord& request) {
   ExchangeBytes out;
-  out.reserve(48 + request.url.size() + request.method.size() + request.body.size() +
-              request.sendCookies.size() + request.proxy.size() + request.extraHeaders.size() +
-              request.userName.size() + request.password.size());
+  out.reserve(48 + request.url.size() + request.method.size() + request.body.size() + request.sendCookies.size() +
+              request.proxy.size() + request.extraHeaders.size() + request.userName.size() + request.password.size());
   PutInt32(out, 1);
   PutBytes(out, request.url);
   PutBytes(out, request.method);
@@ -84,8 +81,8 @@ ExchangeBytes EncodeRequestRecord(const HttpRequestRecord& request) {
 
 ExchangeBytes EncodeResultRecord(const HttpResultRecord& result, int handleWidth) {
   ExchangeBytes out;
-  out.reserve(16 + 3 * static_cast<std::size_t>(handleWidth) + result.headers.size() +
-              result.cookies.size() + result.body.size());
+  out.reserve(16 + 3 * static_cast<std::size_t>(handleWidth) + result.headers.size() + result.cookies.size() +
+              result.body.size());
   PutFlag(out, result.completed);
   PutBytes(out, result.headers);
   PutBytes(out, result.cookies);

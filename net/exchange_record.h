@@ -49,5 +49,4 @@ ExchangeBytes EncodeResultRecord(const HttpResultRecord& result, int handleWidth
 // of a fixed field read as zero, a count past the end yields the bytes that are
 // there, a negative count yields nothing, and a text stops at its first zero byte.
 HttpRequestRecord DecodeRequestRecord(const std::uint8_t* bytes, std::size_t size);
-HttpResultRecord DecodeResultRecord(const std::uint8_t* bytes, std::size_t size,
-                                    int handleWidth = kHandleFieldWidth);
+HttpResultRecord DecodeResultRecord(const std::uint8_t* bytes, std::size_t size, int handleWidth = kHandleFieldWidth);

@@ -48,16 +48,14 @@ const DWORD kWantedPollMilliseconds = 100;
 // pumpMessages, window events of the calling thread are dispatched meanwhile.
 // The whole wait never exceeds the time-out, however many events arrive. A
 // stillWanted answering false ends the wait too (without pumping only).
-bool WaitForWorker(HANDLE thread, DWORD milliseconds, bool pumpMessages,
-                   const std::function<bool()>& stillWanted) {
+bool WaitForWorker(HANDLE thread, DWORD milliseconds, bool pumpMessages, const std::function<bool()>& stillWanted) {
   if (!pumpMessages && !stillWanted) return WaitForSingleObject(thread, milliseconds) == WAIT_OBJECT_0;
   if (!pumpMessages) {
     const ULONGLONG deadline = GetTickCount64() + milliseconds;
     for (;;) {
       const ULONGLONG now = GetTickCount64();
       const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
-      if (WaitForSingleObject(thread, left < kWantedPollMilliseconds ? left : kWantedPollMilliseconds) ==
-          WAIT_OBJECT_0)
+      if (WaitForSingleObject(thread, left < kWantedPollMilliseconds ? left : kWantedPollMilliseconds) == WAIT_OBJECT_0)
         return true;
       if (left == 0 || !stillWanted()) return false;
     }
@@ -76,9 +74,9 @@ bool WaitForWorker(HANDLE thread, DWORD milliseconds, bool pumpMessages,
 
 std::string Fetch(const std::string& url, const std::string& method, const std::string& body,
                   const std::string& sendCookies, std::string* receivedCookies, const std::string& proxy,
-                  int timeoutSeconds, bool pumpMessages, const std::string& extraHeaders,
-                  const std::string& userName, const std::string& password, std::string* receivedHeaders,
-                  bool storeCookies, const std::function<bool()>& stillWanted) {
+                  int timeoutSeconds, bool pumpMessages, const std::string& extraHeaders, const std::string& userName,
+                  const std::string& password, std::string* receivedHeaders, bool storeCookies,
+                  const std::function<bool()>& stillWanted) {
   HttpRequestRecord request;
   request.url = url;
   request.method = method;
@@ -99,7 +97,7 @@ std::string Fetch(const std::string& url, const std::string& method, const std::
     return {};
   }
 
-  const int seconds = timeoutSeconds <= 0                    ? kDefaultTimeoutSeconds
+  const int seconds = timeoutSeconds <= 0                       ? kDefaultTimeoutSeconds
                       : timeoutSeconds > kLongestTimeoutSeconds ? kLongestTimeoutSeconds
                                                                 : timeoutSeconds;
   const DWORD milliseconds = static_cast<DWORD>(seconds) * 1000;

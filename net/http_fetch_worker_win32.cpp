@@ -57,8 +57,8 @@ std::string QueryRawHeaders(HINTERNET request) {
 // Sends the request and reads the body. The caller may take the exchange
 // back at any moment; the worker then stops before its next network call.
 // Returns false when it was taken back.
-bool Exchange(HttpExchange& exchange, const HttpRequestRecord& request, HINTERNET handle,
-              HttpVerb verb, std::string headers, std::string& body) {
+bool Exchange(HttpExchange& exchange, const HttpRequestRecord& request, HINTERNET handle, HttpVerb verb,
+              std::string headers, std::string& body) {
   if (verb == HttpVerb::Post) AddBodyHeaders(headers, request.body);
   const bool sendsBody = verb == HttpVerb::Post && !request.body.empty();
   if (!ExchangeStillWorkers(exchange)) return false;
@@ -120,9 +120,8 @@ void SendAndRecord(HttpExchange& exchange, const HttpRequestRecord& request, con
 // Set on each handle as it opens, so that every level holds them, whichever
 // one the platform consults when it connects, sends and receives.
 void LimitWaits(HINTERNET handle, DWORD milliseconds) {
-  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
-                       INTERNET_OPTION_RECEIVE_TIMEOUT, INTERNET_OPTION_DATA_SEND_TIMEOUT,
-                       INTERNET_OPTION_DATA_RECEIVE_TIMEOUT})
+  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT,
+                       INTERNET_OPTION_DATA_SEND_TIMEOUT, INTERNET_OPTION_DATA_RECEIVE_TIMEOUT})
     InternetSetOptionA(handle, option, &milliseconds, sizeof milliseconds);
 }
 
@@ -144,9 +143,9 @@ void HttpFetchWorker(HttpExchange& exchange) {
 
   // A port that does not fit 16 bits would silently become another port.
   if (port >= 0 && port <= 0xFFFF) {
-    handles.connect = InternetConnectA(handles.open, host.c_str(), static_cast<INTERNET_PORT>(port),
-                                       NoneWhenBlank(request.userName), NoneWhenBlank(request.password),
-                                       INTERNET_SERVICE_HTTP, 0, 0);
+    handles.connect =
+        InternetConnectA(handles.open, host.c_str(), static_cast<INTERNET_PORT>(port), NoneWhenBlank(request.userName),
+                         NoneWhenBlank(request.password), INTERNET_SERVICE_HTTP, 0, 0);
   }
   if (!handles.connect) {
     CloseAll(handles);
@@ -154,9 +153,9 @@ void HttpFetchWorker(HttpExchange& exchange) {
   }
   LimitWaits(handles.connect, exchange.waitMilliseconds);
 
-  handles.request = HttpOpenRequestA(handles.connect, request.method.empty() ? nullptr : request.method.c_str(),
-                                     path.c_str(), "HTTP/1.1", nullptr, nullptr,
-                                     RequestFlags(request.sendCookies, request.storeCookies), 0);
+  handles.request =
+      HttpOpenRequestA(handles.connect, request.method.empty() ? nullptr : request.method.c_str(), path.c_str(),
+                       "HTTP/1.1", nullptr, nullptr, RequestFlags(request.sendCookies, request.storeCookies), 0);
   if (!handles.request) {
     CloseAll(handles);
     return;

@@ -13,8 +13,7 @@ std::string UrlHost(std::string_view url, bool keepPort) {
   const int scheme = TextFind(url, kScheme);
   const int start = scheme == -1 ? 1 : scheme + TextLength(kScheme);
   const int slash = TextFind(url, "/", start);
-  std::string host = slash != -1 ? TextMiddle(url, start, slash - start)
-                                 : TextMiddle(url, start, TextLength(url));
+  std::string host = slash != -1 ? TextMiddle(url, start, slash - start) : TextMiddle(url, start, TextLength(url));
   if (!keepPort) {
     const int colon = TextFind(host, ":");
     if (colon != -1) host = TextLeft(host, colon - 1);

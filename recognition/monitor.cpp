@@ -27,6 +27,6 @@ void StartRecognition() {
   NoteLatestRecognition(generation);
   // The worker gets its own copy, taken here in one step on the main thread,
   // which goes on appending to (or replacing) the ink text meanwhile.
-  padState.recognitionWorker = StartWorkerThread(
-      [ink = padState.inkText, generation] { RecognitionWorkerMain(ink, generation); });
+  padState.recognitionWorker =
+      StartWorkerThread([ink = padState.inkText, generation] { RecognitionWorkerMain(ink, generation); });
 }

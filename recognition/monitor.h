@@ -3,8 +3,8 @@
 // now and a recognition starts on a worker thread. Main thread only.
 #pragma once
 
-constexpr int kMonitorPeriod = 10;          // ms between ticks of 监视时钟
-constexpr int kIdleTicksToRecognize = 20;   // reached on the 19th timer tick after the pen-up
+constexpr int kMonitorPeriod = 10;         // ms between ticks of 监视时钟
+constexpr int kIdleTicksToRecognize = 20;  // reached on the 19th timer tick after the pen-up
 
 // Tick of 监视时钟, also called by EndStroke for the pen-up itself.
 void MonitorTick();

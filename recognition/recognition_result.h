@@ -7,8 +7,8 @@
 #include "app/pad_state.h"
 
 struct RecognitionResult {
-  std::uint64_t generation = 0;    // the recognition start it belongs to
-  CandidateList pieces;            // every piece cut from the reply
+  std::uint64_t generation = 0;       // the recognition start it belongs to
+  CandidateList pieces;               // every piece cut from the reply
   std::vector<std::string> captions;  // decoded first pieces, for 按钮1 ... at most 按钮10
 };
 

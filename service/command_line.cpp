@@ -81,7 +81,8 @@ std::string UsageText() {
       "\n"
       "  --listen HOST:PORT   address to listen on (default 127.0.0.1:8461; port 0 picks one)\n"
       "  --threads N          worker threads (default: one per processor)\n"
-      "  --engine NAME        recogniser: " + EngineList() + " (default " + DefaultEngine() + ")\n";
+      "  --engine NAME        recogniser: " +
+      EngineList() + " (default " + DefaultEngine() + ")\n";
   if (OursEngineBuilt()) {
     text += "  --ours-model PATH    our engine's model (default lanjian-ours.model beside the program)\n";
   }

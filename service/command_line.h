@@ -9,10 +9,10 @@ namespace lanjian {
 
 struct ServiceOptions {
   ServerOptions server;
-  std::string engine;      // "zinnia" or "ours"
-  std::string model;       // zinnia model
-  std::string oursModel;   // our own engine's model; empty means beside the program
-  std::string logFile;     // the log goes here instead of stderr; empty means stderr
+  std::string engine;     // "zinnia" or "ours"
+  std::string model;      // zinnia model
+  std::string oursModel;  // our own engine's model; empty means beside the program
+  std::string logFile;    // the log goes here instead of stderr; empty means stderr
   bool help = false;
 };
 

@@ -58,8 +58,7 @@ RecognitionForm ParseRecognitionForm(std::string_view body) {
     if (pair.empty()) continue;
     const std::size_t equals = pair.find('=');
     const std::string_view rawName = pair.substr(0, equals);
-    const std::string_view rawValue =
-        equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+    const std::string_view rawValue = equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
     if (!DecodeFormComponent(rawName, name) || !DecodeFormComponent(rawValue, value)) {
       return fail("malformed form: broken percent escape");
     }

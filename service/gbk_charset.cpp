@@ -15,16 +15,15 @@ std::bitset<0x10000> BuildTable() {
   if (converter == reinterpret_cast<iconv_t>(-1)) return table;
   for (char32_t cp = 0x20; cp < 0x10000; ++cp) {
     if (cp == 0x7f || (cp >= 0xd800 && cp <= 0xdfff)) continue;
-    const unsigned char in[4] = {static_cast<unsigned char>(cp & 0xff),
-                                 static_cast<unsigned char>((cp >> 8) & 0xff), 0, 0};
+    const unsigned char in[4] = {static_cast<unsigned char>(cp & 0xff), static_cast<unsigned char>((cp >> 8) & 0xff), 0,
+                                 0};
     char out[8];
     char* inPtr = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
     std::size_t inLeft = sizeof in;
     char* outPtr = out;
     std::size_t outLeft = sizeof out;
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
-        inLeft == 0) {
+    if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0) {
       table.set(cp);
     }
   }

@@ -19,10 +19,14 @@ std::string HomePage(std::string_view engineName) {
       "</ul>\n"
       "<p>Recognition engine: ";
   for (char c : engineName) {
-    if (c == '<') page += "&lt;";
-    else if (c == '>') page += "&gt;";
-    else if (c == '&') page += "&amp;";
-    else if (c != '{' && c != '}') page += c;
+    if (c == '<')
+      page += "&lt;";
+    else if (c == '>')
+      page += "&gt;";
+    else if (c == '&')
+      page += "&amp;";
+    else if (c != '{' && c != '}')
+      page += c;
   }
   page += ".</p>\n</body>\n</html>\n";
   return page;

@@ -100,8 +100,7 @@ bool IsHttpParseError(const beast::error_code& ec) {
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(HttpServer::State& server, tcp::socket socket)
-      : server_(server), stream_(std::move(socket)) {}
+  Connection(HttpServer::State& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
   ~Connection() {
     EndInFlight();
     parser_.reset();
@@ -160,8 +159,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     parser_->header_limit(kMaxHeadBytes);
     parser_->body_limit(kMaxRequestBody);  // a declared length is checked with the head
     // A head that falls silent for the idle time is cut off no later.
-    stream_.expires_after(std::chrono::seconds(
-        std::min(server_.options.headTimeoutSeconds, server_.options.idleTimeoutSeconds)));
+    stream_.expires_after(
+        std::chrono::seconds(std::min(server_.options.headTimeoutSeconds, server_.options.idleTimeoutSeconds)));
     http::async_read_header(stream_, buffer_, *parser_, Bind(&Connection::OnHead));
   }
 
@@ -185,8 +184,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (expect != request.end() && beast::iequals(expect->value(), "100-continue")) {
       static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
       stream_.expires_after(std::chrono::seconds(server_.options.idleTimeoutSeconds));
-      return net::async_write(stream_, net::buffer(kContinue, sizeof kContinue - 1),
-                              Bind(&Connection::OnContinueSent));
+      return net::async_write(stream_, net::buffer(kContinue, sizeof kContinue - 1), Bind(&Connection::OnContinueSent));
     }
     ReadBody();
   }
@@ -211,9 +209,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Respond() {
     const auto& request = parser_->get();
     bigRequest_ = request.body().size() >= kBigRequestBytes;
-    ServiceReply reply = path_ == "/metrics"
-                             ? MetricsReply(method_, *server_.metrics)
-                             : HandleServiceRequest(*server_.engine, method_, path_, request.body());
+    ServiceReply reply = path_ == "/metrics" ? MetricsReply(method_, *server_.metrics)
+                                             : HandleServiceRequest(*server_.engine, method_, path_, request.body());
     Send(std::move(reply), !request.keep_alive(), request.body().size());
   }
 
@@ -291,9 +288,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Drain();
   }
 
-  void Drain() {
-    stream_.async_read_some(buffer_.prepare(kReadChunk), Bind(&Connection::OnDrained));
-  }
+  void Drain() { stream_.async_read_some(buffer_.prepare(kReadChunk), Bind(&Connection::OnDrained)); }
 
   void OnDrained(beast::error_code ec, std::size_t bytes) {
     drained_ += bytes;
@@ -318,7 +313,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string method_;
   std::string path_;
   std::size_t drained_ = 0;
-  bool inFlight_ = false;  // counted in the metrics' requests in flight
+  bool inFlight_ = false;    // counted in the metrics' requests in flight
   bool bigRequest_ = false;  // its memory goes back to the system once it is answered
 };
 
@@ -326,8 +321,7 @@ void Accept(HttpServer::State& server);
 
 void AcceptLater(HttpServer::State& server) {
   // Out of sockets or memory for a moment: try again shortly instead of spinning.
-  auto timer = std::make_shared<net::steady_timer>(server.acceptor.get_executor(),
-                                                  std::chrono::milliseconds(100));
+  auto timer = std::make_shared<net::steady_timer>(server.acceptor.get_executor(), std::chrono::milliseconds(100));
   timer->async_wait([&server, timer](beast::error_code) {
     if (!server.stopping.load()) Accept(server);
   });
@@ -358,10 +352,9 @@ void OnAccepted(HttpServer::State& server, beast::error_code ec, tcp::socket soc
 }
 
 void Accept(HttpServer::State& server) {
-  server.acceptor.async_accept(net::make_strand(server.io),
-                               [&server](beast::error_code ec, tcp::socket socket) {
-                                 OnAccepted(server, ec, std::move(socket));
-                               });
+  server.acceptor.async_accept(net::make_strand(server.io), [&server](beast::error_code ec, tcp::socket socket) {
+    OnAccepted(server, ec, std::move(socket));
+  });
 }
 
 bool OpenAcceptor(HttpServer::State& state, std::uint16_t* boundPort, std::string* error) {
@@ -372,8 +365,8 @@ bool OpenAcceptor(HttpServer::State& state, std::uint16_t* boundPort, std::strin
     *error = "not a numeric IP address: " + options.host;
     return false;
   }
-  const std::string where = (address.is_v6() ? "[" + options.host + "]" : options.host) + ":" +
-                            std::to_string(options.port);
+  const std::string where =
+      (address.is_v6() ? "[" + options.host + "]" : options.host) + ":" + std::to_string(options.port);
   const tcp::endpoint endpoint(address, options.port);
   tcp::acceptor& acceptor = state.acceptor;
   if (acceptor.open(endpoint.protocol(), ec)) {
@@ -397,9 +390,9 @@ bool OpenAcceptor(HttpServer::State& state, std::uint16_t* boundPort, std::strin
                        || ec == net::error::access_denied
 #endif
         ;
-    *error = taken ? "cannot listen on " + where +
-                         ": the port is already in use (is another lanjian-recognizer running?)"
-                   : "cannot listen on " + where + ": " + ec.message();
+    *error = taken
+                 ? "cannot listen on " + where + ": the port is already in use (is another lanjian-recognizer running?)"
+                 : "cannot listen on " + where + ": " + ec.message();
     acceptor.close(ec);
     return false;
   }
@@ -439,8 +432,7 @@ void RunThread(net::io_context& io) {
 
 }  // namespace
 
-std::unique_ptr<HttpServer> HttpServer::Start(const Engine& engine, const ServerOptions& options,
-                                              std::string* error) {
+std::unique_ptr<HttpServer> HttpServer::Start(const Engine& engine, const ServerOptions& options, std::string* error) {
   std::string message;
   std::unique_ptr<HttpServer> server(new HttpServer());
   server->state_ = std::make_unique<State>();

@@ -31,8 +31,7 @@ class HttpServer {
  public:
   // Binds, listens and starts the threads; null and a message when it cannot
   // (for instance the port is taken). The engine must outlive the server.
-  static std::unique_ptr<HttpServer> Start(const Engine& engine, const ServerOptions& options,
-                                           std::string* error);
+  static std::unique_ptr<HttpServer> Start(const Engine& engine, const ServerOptions& options, std::string* error);
   ~HttpServer();  // stops like Stop()
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

@@ -27,8 +27,7 @@ NumberStatus ReadNumber(std::string_view ink, std::size_t& at, std::int32_t& val
     negative = true;
     ++at;
   }
-  if (at == n || !IsDigit(ink[at])) return at == n || ink[at] == 'a' ? NumberStatus::kMissing
-                                                                     : NumberStatus::kBadByte;
+  if (at == n || !IsDigit(ink[at])) return at == n || ink[at] == 'a' ? NumberStatus::kMissing : NumberStatus::kBadByte;
   // Magnitude up to 2^31 so that the most negative value fits too.
   const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
   std::int64_t magnitude = 0;

@@ -57,11 +57,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string host =
-      options.server.host.find(':') != std::string::npos ? "[" + options.server.host + "]"
-                                                          : options.server.host;
-  WriteServiceLog("listening on http://" + host + ":" + std::to_string(server->port()) +
-                  "/ (engine " + engine->Name() + ", " + std::to_string(options.server.threads) +
-                  " threads, process " + std::to_string(ProcessId()) + ")");
+      options.server.host.find(':') != std::string::npos ? "[" + options.server.host + "]" : options.server.host;
+  WriteServiceLog("listening on http://" + host + ":" + std::to_string(server->port()) + "/ (engine " + engine->Name() +
+                  ", " + std::to_string(options.server.threads) + " threads, process " + std::to_string(ProcessId()) +
+                  ")");
 
   const std::string reason = WaitForStopRequest();
   WriteServiceLog("stopping on " + reason);

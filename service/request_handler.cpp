@@ -53,17 +53,12 @@ ServiceReply Recognize(const Engine& engine, std::string_view body, const InkLim
 
 }  // namespace
 
-bool RequestTakesBody(std::string_view method, std::string_view path) {
-  return method == "POST" && path == "/";
-}
+bool RequestTakesBody(std::string_view method, std::string_view path) { return method == "POST" && path == "/"; }
 
-ServiceReply BodyTooLargeReply() {
-  return TextReply(413, "request body too large: the limit is 1 MiB");
-}
+ServiceReply BodyTooLargeReply() { return TextReply(413, "request body too large: the limit is 1 MiB"); }
 
-ServiceReply HandleServiceRequest(const Engine& engine, std::string_view method,
-                                  std::string_view path, std::string_view body,
-                                  const InkLimits& limits) {
+ServiceReply HandleServiceRequest(const Engine& engine, std::string_view method, std::string_view path,
+                                  std::string_view body, const InkLimits& limits) {
   const bool get = method == "GET" || method == "HEAD";
   if (path == "/") {
     if (method == "POST") return Recognize(engine, body, limits);

@@ -23,9 +23,8 @@ struct ServiceReply {
 
 // One complete request. `path` is without the query string; HEAD is answered
 // as GET (the HTTP layer leaves out the body).
-ServiceReply HandleServiceRequest(const Engine& engine, std::string_view method,
-                                  std::string_view path, std::string_view body,
-                                  const InkLimits& limits = {});
+ServiceReply HandleServiceRequest(const Engine& engine, std::string_view method, std::string_view path,
+                                  std::string_view body, const InkLimits& limits = {});
 
 // The answer to a body over kMaxRequestBody, decided before it is all read.
 ServiceReply BodyTooLargeReply();

@@ -67,8 +67,8 @@ std::string FormatRequestLog(const RequestLogEntry& entry) {
   line += ' ';
   AppendPrintable(line, entry.path, 200);
   char numbers[160];
-  std::snprintf(numbers, sizeof numbers, " %d in=%zu out=%zu ms=%.2f candidates=%zu", entry.status,
-                entry.bytesIn, entry.bytesOut, entry.milliseconds, entry.candidates);
+  std::snprintf(numbers, sizeof numbers, " %d in=%zu out=%zu ms=%.2f candidates=%zu", entry.status, entry.bytesIn,
+                entry.bytesOut, entry.milliseconds, entry.candidates);
   line += numbers;
   return line;
 }

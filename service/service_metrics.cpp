@@ -13,8 +13,7 @@ constexpr const char* kPathLabels[] = {"/", "/healthz", "/metrics", "other"};
 constexpr int kStatusCodes[] = {200, 400, 404, 405, 413, 431, 500, 503};
 // Upper bounds of the recognition histogram, seconds: our engine takes about
 // 0.5 ms for a character and about 5 ms for 100,000 points.
-constexpr double kBounds[] = {0.0005, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05,
-                              0.1,    0.2,   0.5,   1,     2.5};
+constexpr double kBounds[] = {0.0005, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2.5};
 static_assert(std::size(kBounds) + 1 == 13);
 static_assert(std::size(kStatusCodes) + 1 == 9);
 
@@ -57,8 +56,7 @@ std::string Number(double value) {
 ServiceMetrics::ServiceMetrics(std::string engine, std::string model)
     : engine_(std::move(engine)), model_(std::move(model)) {}
 
-void ServiceMetrics::RequestAnswered(std::string_view method, std::string_view path, int status,
-                                     double seconds) {
+void ServiceMetrics::RequestAnswered(std::string_view method, std::string_view path, int status, double seconds) {
   const std::size_t pathIndex = PathIndex(path);
   requests_[pathIndex][StatusIndex(status)].fetch_add(1, std::memory_order_relaxed);
   if (pathIndex != 0 || method != "POST" || status != 200) return;
@@ -73,8 +71,7 @@ std::string ServiceMetrics::Render() const {
   text.reserve(4096);
   text += "# HELP lanjian_recognizer_info The engine and model this instance runs.\n";
   text += "# TYPE lanjian_recognizer_info gauge\n";
-  text += "lanjian_recognizer_info{engine=\"" + LabelValue(engine_) + "\",model=\"" + LabelValue(model_) +
-          "\"} 1\n";
+  text += "lanjian_recognizer_info{engine=\"" + LabelValue(engine_) + "\",model=\"" + LabelValue(model_) + "\"} 1\n";
 
   text += "# HELP lanjian_recognizer_requests_total Requests answered, by path and status.\n";
   text += "# TYPE lanjian_recognizer_requests_total counter\n";
@@ -91,18 +88,17 @@ std::string ServiceMetrics::Render() const {
 
   text += "# HELP lanjian_recognizer_requests_in_flight Requests received and not yet answered.\n";
   text += "# TYPE lanjian_recognizer_requests_in_flight gauge\n";
-  text += "lanjian_recognizer_requests_in_flight " +
-          std::to_string(inFlight_.load(std::memory_order_relaxed)) + "\n";
+  text += "lanjian_recognizer_requests_in_flight " + std::to_string(inFlight_.load(std::memory_order_relaxed)) + "\n";
 
-  text += "# HELP lanjian_recognizer_recognition_seconds Time from a recognition request's first byte "
-          "to its reply (POST / answered 200).\n";
+  text +=
+      "# HELP lanjian_recognizer_recognition_seconds Time from a recognition request's first byte "
+      "to its reply (POST / answered 200).\n";
   text += "# TYPE lanjian_recognizer_recognition_seconds histogram\n";
   std::uint64_t cumulative = 0;
   for (std::size_t b = 0; b < kBuckets; ++b) {
     cumulative += latency_[b].load(std::memory_order_relaxed);
     const std::string bound = b < std::size(kBounds) ? Number(kBounds[b]) : "+Inf";
-    text += "lanjian_recognizer_recognition_seconds_bucket{le=\"" + bound + "\"} " +
-            std::to_string(cumulative) + "\n";
+    text += "lanjian_recognizer_recognition_seconds_bucket{le=\"" + bound + "\"} " + std::to_string(cumulative) + "\n";
   }
   text += "lanjian_recognizer_recognition_seconds_sum " +
           Number(static_cast<double>(latencyNanoseconds_.load(std::memory_order_relaxed)) / 1e9) + "\n";

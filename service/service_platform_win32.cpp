@@ -10,8 +10,8 @@
 namespace lanjian {
 namespace {
 
-HANDLE stopEvent = nullptr;      // the launcher's request, or a console event
-HANDLE stoppedEvent = nullptr;   // set once the service has stopped
+HANDLE stopEvent = nullptr;     // the launcher's request, or a console event
+HANDLE stoppedEvent = nullptr;  // set once the service has stopped
 std::atomic<DWORD> consoleEvent{~DWORD{0}};
 
 std::string ToUtf8(const wchar_t* text, int length) {
@@ -37,8 +37,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
         ::WaitForSingleObject(stoppedEvent, 4500);
       }
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

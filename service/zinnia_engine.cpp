@@ -24,8 +24,7 @@ constexpr std::size_t kMaxZinniaStrokes = 48;
 
 class ZinniaEngine final : public Engine {
  public:
-  explicit ZinniaEngine(std::unique_ptr<zinnia::Recognizer> recognizer)
-      : recognizer_(std::move(recognizer)) {}
+  explicit ZinniaEngine(std::unique_ptr<zinnia::Recognizer> recognizer) : recognizer_(std::move(recognizer)) {}
 
   std::vector<Candidate> Recognize(const Ink& ink, std::size_t count) const override {
     std::vector<Candidate> candidates;

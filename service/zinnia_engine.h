@@ -8,8 +8,7 @@
 
 namespace lanjian {
 
-inline constexpr const char* kDefaultZinniaModel =
-    "/usr/share/tegaki/models/zinnia/handwriting-zh_CN.model";
+inline constexpr const char* kDefaultZinniaModel = "/usr/share/tegaki/models/zinnia/handwriting-zh_CN.model";
 
 // The frame the service's inks are scaled into before zinnia sees them.
 FrameOptions ZinniaFrame();

@@ -18,8 +18,7 @@ struct Node {
 // The squared distance, relative to the chord's length, of the farthest point
 // of [first, last) from the chord first-last, in the library's own float
 // arithmetic so that both choose the same points.
-float FarthestFromChord(const std::vector<Node>& nodes, std::size_t first, std::size_t last,
-                        std::size_t* best) {
+float FarthestFromChord(const std::vector<Node>& nodes, std::size_t first, std::size_t last, std::size_t* best) {
   if (first == last) return 0.0f;
   const Node& f = nodes[first];
   const Node& l = nodes[last];
@@ -37,8 +36,7 @@ float FarthestFromChord(const std::vector<Node>& nodes, std::size_t first, std::
   return max * max / (a * a + b * b);
 }
 
-void MarkSplits(const std::vector<Node>& nodes, std::size_t first, std::size_t last, int id,
-                std::vector<bool>& keep) {
+void MarkSplits(const std::vector<Node>& nodes, std::size_t first, std::size_t last, int id, std::vector<bool>& keep) {
   keep[first] = true;
   keep[last] = true;
   if (2 * id + 1 > kLastFeatureSplit) return;  // its children never become features

@@ -16,9 +16,9 @@ HWND aboutWindow = nullptr;  // main thread only
 bool closing = false;
 
 HWND CreateAboutChild(HWND parent, const wchar_t* windowClass, DWORD style, const AboutControlLayout& c, int id) {
-  HWND child = CreateWindowExW(0, windowClass, c.caption, WS_CHILD | WS_VISIBLE | style, c.left, c.top, c.width,
-                               c.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               GetModuleHandleW(nullptr), nullptr);
+  HWND child =
+      CreateWindowExW(0, windowClass, c.caption, WS_CHILD | WS_VISIBLE | style, c.left, c.top, c.width, c.height,
+                      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   if (child) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   return child;
 }
@@ -48,9 +48,9 @@ void CreateAboutWindow() {
   const int left = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), kAboutWindowWidth);
   const int top = CentredOrigin(GetSystemMetrics(SM_CYSCREEN), kAboutWindowHeight);
   // No owner: the box has its own taskbar button and outlives MainWindow.
-  HWND window = CreateWindowExW(0, kAboutClass, kAboutWindowCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME,
-                                left, top, kAboutWindowWidth, kAboutWindowHeight, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+  HWND window =
+      CreateWindowExW(0, kAboutClass, kAboutWindowCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME, left,
+                      top, kAboutWindowWidth, kAboutWindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) return;
   aboutWindow = window;
   closing = false;

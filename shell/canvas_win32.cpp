@@ -70,14 +70,9 @@ void DestroySurface() {
 
 LRESULT CALLBACK PadProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      CreateSurface(window);
-      return 0;
-    case WM_DESTROY:
-      DestroySurface();
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_CREATE: CreateSurface(window); return 0;
+    case WM_DESTROY: DestroySurface(); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
@@ -86,18 +81,10 @@ LRESULT CALLBACK PadProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       EndPaint(window, &paint);
       return 0;
     }
-    case WM_LBUTTONDOWN:
-      OnPadLeftDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      return 0;
-    case WM_LBUTTONUP:
-      OnPadLeftUp();
-      return 0;
-    case WM_MOUSEMOVE:
-      OnPadMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      return 0;
-    case WM_RBUTTONUP:
-      OnPadRightUp();
-      return 0;
+    case WM_LBUTTONDOWN: OnPadLeftDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+    case WM_LBUTTONUP: OnPadLeftUp(); return 0;
+    case WM_MOUSEMOVE: OnPadMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+    case WM_RBUTTONUP: OnPadRightUp(); return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -7,10 +7,32 @@
 
 enum class Control {
   画板,
-  按钮1, 按钮2, 按钮3, 按钮4, 按钮5, 按钮6, 按钮7, 按钮8, 按钮9, 按钮10,
-  按钮11, 按钮12, 按钮13, 按钮14, 按钮15, 按钮16, 按钮17, 按钮18,
-  滑块条1, 选择框1, 重写按钮, 编辑框1, 超文本浏览框1,
-  时钟1, 监视时钟, 时钟2,
+  按钮1,
+  按钮2,
+  按钮3,
+  按钮4,
+  按钮5,
+  按钮6,
+  按钮7,
+  按钮8,
+  按钮9,
+  按钮10,
+  按钮11,
+  按钮12,
+  按钮13,
+  按钮14,
+  按钮15,
+  按钮16,
+  按钮17,
+  按钮18,
+  滑块条1,
+  选择框1,
+  重写按钮,
+  编辑框1,
+  超文本浏览框1,
+  时钟1,
+  监视时钟,
+  时钟2,
 };
 constexpr int kControlCount = static_cast<int>(Control::时钟2) + 1;
 
@@ -20,9 +42,9 @@ Control CandidateButton(int k);
 int CandidateIndex(Control control);
 
 struct ControlRect {
-  int left = 0;    // relative to the window's client area
+  int left = 0;  // relative to the window's client area
   int top = 0;
-  int width = 0;   // outer size
+  int width = 0;  // outer size
   int height = 0;
 };
 

@@ -47,10 +47,8 @@ struct AboutControlLayout {
   int left, top, width, height;
   const wchar_t* caption;
 };
-extern const AboutControlLayout kAboutLabel;   // 标签1
-extern const AboutControlLayout kAboutClose;   // 按钮1 "关闭"
+extern const AboutControlLayout kAboutLabel;  // 标签1
+extern const AboutControlLayout kAboutClose;  // 按钮1 "关闭"
 
 // Centred on a screen of the given size, with truncating division.
-inline int CentredOrigin(int screenExtent, int windowExtent) {
-  return (screenExtent - windowExtent) / 2;
-}
+inline int CentredOrigin(int screenExtent, int windowExtent) { return (screenExtent - windowExtent) / 2; }

@@ -35,8 +35,7 @@ HWND CreateChild(HWND parent, const ControlLayout& c) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const DWORD child = WS_CHILD | WS_VISIBLE;
   switch (c.kind) {
-    case ControlKind::Canvas:
-      return CreatePadWindow(parent, ControlId(c.control), c.left, c.top, c.width, c.height);
+    case ControlKind::Canvas: return CreatePadWindow(parent, ControlId(c.control), c.left, c.top, c.width, c.height);
     case ControlKind::PushButton:
       return CreateWindowExW(0, L"BUTTON", c.caption, child | WS_TABSTOP | BS_PUSHBUTTON, c.left, c.top, c.width,
                              c.height, parent, id, instance, nullptr);
@@ -58,17 +57,16 @@ HWND CreateChild(HWND parent, const ControlLayout& c) {
     }
     case ControlKind::WebBrowser:
       return CreateBrowserView(parent, ControlId(c.control), c.left, c.top, c.width, c.height);
-    case ControlKind::Timer:
-      return nullptr;
+    case ControlKind::Timer: return nullptr;
   }
   return nullptr;
 }
 
 void CreateControls(HWND window) {
   if (!candidateFont)
-    candidateFont = CreateFontW(kCandidateFontHeight, 0, 0, 0, kCandidateFontWeight, FALSE, FALSE, FALSE,
-                                kCandidateFontCharset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                DEFAULT_PITCH, L"");
+    candidateFont =
+        CreateFontW(kCandidateFontHeight, 0, 0, 0, kCandidateFontWeight, FALSE, FALSE, FALSE, kCandidateFontCharset,
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"");
   const HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
   for (std::size_t i = 0; i < kMainWindowLayoutCount; ++i) {
     const ControlLayout& c = kMainWindowLayout[i];
@@ -118,13 +116,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (wParam != HTCAPTION) break;
       BeginWindowDrag(window, {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       return 0;
-    case WM_MOUSEMOVE:
-      ContinueWindowDrag(window, wParam);
-      return 0;
+    case WM_MOUSEMOVE: ContinueWindowDrag(window, wParam); return 0;
     case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
-      EndWindowDrag();
-      return 0;
+    case WM_CAPTURECHANGED: EndWindowDrag(); return 0;
     case WM_COMMAND: {
       Control control;
       if (HIWORD(wParam) == BN_CLICKED && lParam && ControlFromId(LOWORD(wParam), control)) OnClick(control);

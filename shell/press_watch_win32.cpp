@@ -83,9 +83,7 @@ LRESULT CALLBACK PressWatchProc(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void InstallPressWatch() {
-  pressWatch = SetWindowsHookExW(WH_MOUSE_LL, PressWatchProc, GetModuleHandleW(nullptr), 0);
-}
+void InstallPressWatch() { pressWatch = SetWindowsHookExW(WH_MOUSE_LL, PressWatchProc, GetModuleHandleW(nullptr), 0); }
 
 void MainWindowActivated() { KeepChecking(); }
 

@@ -23,15 +23,16 @@ using Clock = std::chrono::steady_clock;
 // a POST when `form` is not empty.
 std::string BareRequest(int port, const std::string& path, const std::string& form) {
   std::string body;
-  HINTERNET open = InternetOpenA("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)",
-                                 INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+  HINTERNET open = InternetOpenA("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)", INTERNET_OPEN_TYPE_DIRECT,
+                                 nullptr, nullptr, 0);
   HINTERNET connect = InternetConnectA(open, "127.0.0.1", static_cast<INTERNET_PORT>(port), nullptr, nullptr,
                                        INTERNET_SERVICE_HTTP, 0, 0);
-  HINTERNET request = HttpOpenRequestA(connect, form.empty() ? nullptr : "POST", path.c_str(), "HTTP/1.1",
-                                       nullptr, nullptr, INTERNET_FLAG_RELOAD, 0);
+  HINTERNET request = HttpOpenRequestA(connect, form.empty() ? nullptr : "POST", path.c_str(), "HTTP/1.1", nullptr,
+                                       nullptr, INTERNET_FLAG_RELOAD, 0);
   const std::string headers = form.empty() ? std::string()
                                            : "Content-Type: application/x-www-form-urlencoded\r\n"
-                                             "Content-Length: " + std::to_string(form.size()) + "\r\n";
+                                             "Content-Length: " +
+                                                 std::to_string(form.size()) + "\r\n";
   HttpSendRequestA(request, headers.c_str(), static_cast<DWORD>(headers.size()),
                    form.empty() ? nullptr : const_cast<char*>(form.data()), static_cast<DWORD>(form.size()));
   char chunk[2048];
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
   const Figures fetch = Measure(rounds, [&] { return HttpFetch(url, "", "", "", nullptr, "", 5) == body; });
   const Figures bare = Measure(rounds, [&] { return BareGet(server.port, "/bench") == body; });
   const Figures threaded = Measure(rounds, [&] { return BareGetOnThread(server.port) == body; });
-  const Figures barePost = Measure(rounds, [&] { return BareRequest(server.port, "/bench", "type=1&wd=a1a2a") == body; });
+  const Figures barePost =
+      Measure(rounds, [&] { return BareRequest(server.port, "/bench", "type=1&wd=a1a2a") == body; });
   const Figures post = Measure(rounds, [&] { return HttpFetch(url, "POST", "type=1&wd=a1a2a") == body; });
   StopTestServer(server);
 

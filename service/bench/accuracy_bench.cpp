@@ -33,8 +33,7 @@ using Clock = std::chrono::steady_clock;
 double CpuSeconds(int who) {
   rusage usage{};
   ::getrusage(who, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 struct Score {
@@ -62,14 +61,14 @@ std::vector<char32_t> ReplyCandidates(const std::string& body) {
 }
 
 // The zinnia command on the same strokes: one S-expression per character.
-bool RunZinniaCommand(const std::vector<bench::BenchInk>& inks, const std::string& model,
-                      Score* score, double* seconds, double* cpuSeconds) {
+bool RunZinniaCommand(const std::vector<bench::BenchInk>& inks, const std::string& model, Score* score, double* seconds,
+                      double* cpuSeconds) {
   const std::string input = "/tmp/lanjian-accuracy-bench-" + std::to_string(::getpid()) + ".sexp";
   {
     std::ofstream out(input);
     for (const bench::BenchInk& ink : inks) {
-      out << "(character (value " << EncodeUtf8(ink.character) << ")(width "
-          << dataset::kPadWidth << ")(height " << dataset::kPadHeight << ")(strokes";
+      out << "(character (value " << EncodeUtf8(ink.character) << ")(width " << dataset::kPadWidth << ")(height "
+          << dataset::kPadHeight << ")(strokes";
       for (const InkStroke& stroke : ink.ink) {
         if (stroke.empty()) continue;  // the command cannot take an empty stroke
         out << " (";
@@ -143,10 +142,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("CPU is the time the service process (client thread included) or the command\n"
-              "spent computing; wall times grow when the machine is shared.\n");
-  std::printf("%zu pad-like inks of GB2312 level-1 characters (hanzi-writer-data medians)\n",
-              inks.size());
+  std::printf(
+      "CPU is the time the service process (client thread included) or the command\n"
+      "spent computing; wall times grow when the machine is shared.\n");
+  std::printf("%zu pad-like inks of GB2312 level-1 characters (hanzi-writer-data medians)\n", inks.size());
   Score service;
   std::vector<double> times;
   int failures = 0;
@@ -170,19 +169,20 @@ int main(int argc, char** argv) {
   const double n = static_cast<double>(inks.size());
   double total = 0;
   for (double t : times) total += t;
-  std::printf("service (zinnia engine, over HTTP):  top-1 %5.1f%%  top-10 %5.1f%%  "
-              "p50 %6.2f ms  p99 %6.2f ms  mean %6.2f ms  CPU %6.2f ms  failures %d\n",
-              100 * service.top1 / n, 100 * service.top10 / n, bench::Percentile(times, 50),
-              bench::Percentile(times, 99), total / n, 1000 * cpu / n, failures);
+  std::printf(
+      "service (zinnia engine, over HTTP):  top-1 %5.1f%%  top-10 %5.1f%%  "
+      "p50 %6.2f ms  p99 %6.2f ms  mean %6.2f ms  CPU %6.2f ms  failures %d\n",
+      100 * service.top1 / n, 100 * service.top10 / n, bench::Percentile(times, 50), bench::Percentile(times, 99),
+      total / n, 1000 * cpu / n, failures);
 
   Score baseline;
   double seconds = 0;
   double cpuSeconds = 0;
   if (RunZinniaCommand(inks, model, &baseline, &seconds, &cpuSeconds)) {
-    std::printf("zinnia command (same strokes as sent): top-1 %5.1f%%  top-10 %5.1f%%  "
-                "mean %6.2f ms  CPU %6.2f ms per character (model load included)\n",
-                100 * baseline.top1 / n, 100 * baseline.top10 / n, 1000 * seconds / n,
-                1000 * cpuSeconds / n);
+    std::printf(
+        "zinnia command (same strokes as sent): top-1 %5.1f%%  top-10 %5.1f%%  "
+        "mean %6.2f ms  CPU %6.2f ms per character (model load included)\n",
+        100 * baseline.top1 / n, 100 * baseline.top10 / n, 1000 * seconds / n, 1000 * cpuSeconds / n);
   } else {
     std::printf("zinnia command: could not run it (is zinnia-utils installed?)\n");
   }

@@ -12,15 +12,14 @@ bool MakeBenchInks(std::size_t limit, std::vector<BenchInk>* inks, std::string* 
   const std::vector<char32_t>& level1 = dataset::Gb2312Level1();
   const std::vector<char32_t> wanted(level1.begin(), level1.begin() + std::min(limit, level1.size()));
   std::vector<dataset::CharacterTemplate> templates;
-  if (!dataset::LoadCharacterTemplates(dataset::DefaultHanziDataDir(), wanted, &templates, nullptr,
-                                       error)) {
+  if (!dataset::LoadCharacterTemplates(dataset::DefaultHanziDataDir(), wanted, &templates, nullptr, error)) {
     return false;
   }
   for (const dataset::CharacterTemplate& t : templates) {
     BenchInk ink;
     ink.character = t.character;
-    ink.ink = dataset::SamplePadInk(dataset::PlaceOnPad(t.strokes, dataset::PadBox{}),
-                                    dataset::PadPen{}, static_cast<std::uint32_t>(t.character));
+    ink.ink = dataset::SamplePadInk(dataset::PlaceOnPad(t.strokes, dataset::PadBox{}), dataset::PadPen{},
+                                    static_cast<std::uint32_t>(t.character));
     const std::string text = dataset::FormatInkText(ink.ink);
     ink.body = "type=1&wd=" + (text.size() > 2 ? text.substr(1, text.size() - 2) : std::string());
     inks->push_back(std::move(ink));

@@ -64,8 +64,7 @@ double ServiceCpuSeconds() {
   return total;
 }
 
-PhaseResult RunClients(std::uint16_t port, int clients, int requests,
-                       const std::vector<bench::BenchInk>& inks) {
+PhaseResult RunClients(std::uint16_t port, int clients, int requests, const std::vector<bench::BenchInk>& inks) {
   PhaseResult result;
   const double cpuStart = ServiceCpuSeconds();
   std::mutex mutex;
@@ -100,11 +99,11 @@ PhaseResult RunClients(std::uint16_t port, int clients, int requests,
 }
 
 void Report(const char* name, const PhaseResult& r) {
-  std::printf("%-34s %8zu requests  %7.1f req/s  p50 %7.2f ms  p99 %7.2f ms  errors %d  "
-              "service CPU %.2f ms/request\n",
-              name, r.latencies.size(), r.latencies.size() / r.seconds,
-              bench::Percentile(r.latencies, 50), bench::Percentile(r.latencies, 99), r.errors,
-              1000 * r.serviceCpuSeconds / r.latencies.size());
+  std::printf(
+      "%-34s %8zu requests  %7.1f req/s  p50 %7.2f ms  p99 %7.2f ms  errors %d  "
+      "service CPU %.2f ms/request\n",
+      name, r.latencies.size(), r.latencies.size() / r.seconds, bench::Percentile(r.latencies, 50),
+      bench::Percentile(r.latencies, 99), r.errors, 1000 * r.serviceCpuSeconds / r.latencies.size());
   std::fflush(stdout);
 }
 
@@ -149,8 +148,7 @@ int main(int argc, char** argv) {
   if (connect == 0) {
     started = std::make_unique<testing::ChildProcess>(
         LANJIAN_RECOGNIZER_PATH,
-        std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(port), "--threads",
-                                 std::to_string(threads)},
+        std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(port), "--threads", std::to_string(threads)},
         /*quietStderr=*/true);
     cpuPids = {started->pid()};
   }
@@ -175,8 +173,7 @@ int main(int argc, char** argv) {
     if (std::fscanf(loadavg, "%lf", &load) != 1) load = 0;
     std::fclose(loadavg);
   }
-  std::printf("machine: %u processors, load average %.1f before the run\n",
-              std::thread::hardware_concurrency(), load);
+  std::printf("machine: %u processors, load average %.1f before the run\n", std::thread::hardware_concurrency(), load);
 
   // One client alone: what one recognition costs, so that two cores' worth
   // of throughput can be told.
@@ -224,8 +221,8 @@ int main(int argc, char** argv) {
   stop = true;
   for (std::thread& t : tricklers) t.join();
   Report("concurrent clients + slow headers", withSlow);
-  std::printf("slow-header connections open at the end: %d (reopened after the service closed them: %d)\n",
-              stillOpen, reopened.load());
+  std::printf("slow-header connections open at the end: %d (reopened after the service closed them: %d)\n", stillOpen,
+              reopened.load());
   std::printf("p99 change with slow connections: %+.2f ms\n",
               bench::Percentile(withSlow.latencies, 99) - bench::Percentile(normal.latencies, 99));
   std::printf("resident memory after the load: %ld KiB\n", testing::ResidentKiB(cpuPids.at(0)));

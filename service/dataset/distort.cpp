@@ -30,8 +30,7 @@ Polyline Resample(const Polyline& line, double step) {
     double at = step - carry;
     while (at < len) {
       const double f = at / len;
-      out.push_back({static_cast<float>(a.x + f * (b.x - a.x)),
-                     static_cast<float>(a.y + f * (b.y - a.y))});
+      out.push_back({static_cast<float>(a.x + f * (b.x - a.x)), static_cast<float>(a.y + f * (b.y - a.y))});
       at += step;
     }
     carry = len - (at - step);
@@ -60,8 +59,7 @@ void AdjustStart(Polyline* line, double amount) {
     const double len = std::hypot(b.x - a.x, b.y - a.y);
     if (len > amount) {
       const double f = amount / len;
-      (*line)[0] = {static_cast<float>(a.x + f * (b.x - a.x)),
-                    static_cast<float>(a.y + f * (b.y - a.y))};
+      (*line)[0] = {static_cast<float>(a.x + f * (b.x - a.x)), static_cast<float>(a.y + f * (b.y - a.y))};
       return;
     }
     amount -= len;
@@ -113,8 +111,7 @@ Field RandomField(std::mt19937& rng, double amplitude) {
     const double angle = Uniform(rng, 0, 2 * kPi);
     const double k = 2 * kPi / wavelength;
     field.waves.push_back({k * std::cos(angle), k * std::sin(angle), Uniform(rng, 0, 2 * kPi),
-                           amplitude * Uniform(rng, -0.5, 0.5),
-                           amplitude * Uniform(rng, -0.5, 0.5)});
+                           amplitude * Uniform(rng, -0.5, 0.5), amplitude * Uniform(rng, -0.5, 0.5)});
   }
   return field;
 }
@@ -134,8 +131,7 @@ void Bend(Polyline* line, double sag) {
   // Arc length along the line before any point moves.
   std::vector<double> walked(line->size(), 0.0);
   for (std::size_t i = 1; i < line->size(); ++i) {
-    walked[i] = walked[i - 1] +
-                std::hypot((*line)[i].x - (*line)[i - 1].x, (*line)[i].y - (*line)[i - 1].y);
+    walked[i] = walked[i - 1] + std::hypot((*line)[i].x - (*line)[i - 1].x, (*line)[i].y - (*line)[i - 1].y);
   }
   const double total = walked.back();
   for (std::size_t i = 0; i < line->size(); ++i) {
@@ -179,8 +175,7 @@ Polyline Connection(Point from, Point to, bool curved, std::mt19937& rng) {
   return path;
 }
 
-void SimplifyRange(const InkStroke& stroke, std::size_t first, std::size_t last, double tol,
-                   std::vector<bool>* keep) {
+void SimplifyRange(const InkStroke& stroke, std::size_t first, std::size_t last, double tol, std::vector<bool>* keep) {
   if (last <= first + 1) return;
   const double ax = stroke[first].x, ay = stroke[first].y;
   const double bx = stroke[last].x, by = stroke[last].y;
@@ -189,8 +184,8 @@ void SimplifyRange(const InkStroke& stroke, std::size_t first, std::size_t last,
   std::size_t worstAt = first;
   for (std::size_t i = first + 1; i < last; ++i) {
     const double px = stroke[i].x, py = stroke[i].y;
-    const double d = len > 0 ? std::abs((bx - ax) * (ay - py) - (ax - px) * (by - ay)) / len
-                             : std::hypot(px - ax, py - ay);
+    const double d =
+        len > 0 ? std::abs((bx - ax) * (ay - py) - (ax - px) * (by - ay)) / len : std::hypot(px - ax, py - ay);
     if (d > worst) {
       worst = d;
       worstAt = i;
@@ -255,8 +250,7 @@ double Normal(std::mt19937& rng) {
   return std::sqrt(-2 * std::log(u1)) * std::cos(2 * kPi * u2);
 }
 
-std::vector<Polyline> Distort(const CharacterTemplate& character, const Distortion& d,
-                              std::mt19937& rng) {
+std::vector<Polyline> Distort(const CharacterTemplate& character, const Distortion& d, std::mt19937& rng) {
   std::vector<Polyline> strokes = character.strokes;
 
   if (d.levelHorizontals > 0 && Uniform(rng, 0, 1) < d.levelHorizontals) {
@@ -270,8 +264,7 @@ std::vector<Polyline> Distort(const CharacterTemplate& character, const Distorti
   for (Polyline& line : strokes) {
     const double len = Length(line);
     if (d.endTrim > 0) {
-      AdjustEnds(&line, len * Uniform(rng, -0.6, 1.0) * d.endTrim,
-                 len * Uniform(rng, -0.6, 1.0) * d.endTrim);
+      AdjustEnds(&line, len * Uniform(rng, -0.6, 1.0) * d.endTrim, len * Uniform(rng, -0.6, 1.0) * d.endTrim);
     }
     if (d.bend > 0) Bend(&line, Uniform(rng, -d.bend, d.bend));
     if (d.strokeScale > 0 || d.strokeShift > 0) {
@@ -281,8 +274,7 @@ std::vector<Polyline> Distort(const CharacterTemplate& character, const Distorti
       const double tx = d.strokeShift * Uniform(rng, -1, 1);
       const double ty = d.strokeShift * Uniform(rng, -1, 1);
       for (Point& p : line) {
-        p = {static_cast<float>(c.x + (p.x - c.x) * sx + tx),
-             static_cast<float>(c.y + (p.y - c.y) * sy + ty)};
+        p = {static_cast<float>(c.x + (p.x - c.x) * sx + tx), static_cast<float>(c.y + (p.y - c.y) * sy + ty)};
       }
     }
     if (d.tremor > 0) Tremble(&line, d.tremor, rng);

@@ -26,15 +26,13 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
 
   // Converts the whole input or reports false.
-  bool Convert(const char* in, std::size_t inSize, char* out, std::size_t outCapacity,
-               std::size_t* outSize) {
+  bool Convert(const char* in, std::size_t inSize, char* out, std::size_t outCapacity, std::size_t* outSize) {
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // fresh shift state
     char* inPtr = const_cast<char*>(in);
     char* outPtr = out;
     std::size_t inLeft = inSize;
     std::size_t outLeft = outCapacity;
-    if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-        inLeft != 0) {
+    if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) {
       return false;
     }
     *outSize = outCapacity - outLeft;
@@ -53,12 +51,11 @@ std::vector<char32_t> DecodeRows(int firstRow, int lastRow) {
       const char code[2] = {static_cast<char>(0xA0 + row), static_cast<char>(0xA0 + cell)};
       unsigned char out[8];
       std::size_t outSize = 0;
-      if (!toUtf32.Convert(code, 2, reinterpret_cast<char*>(out), sizeof out, &outSize) ||
-          outSize != 4) {
+      if (!toUtf32.Convert(code, 2, reinterpret_cast<char*>(out), sizeof out, &outSize) || outSize != 4) {
         continue;  // an unassigned cell (row 55 ends early)
       }
-      result.push_back(static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 |
-                                             static_cast<std::uint32_t>(out[3]) << 24));
+      result.push_back(
+          static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24));
     }
   }
   return result;
@@ -85,8 +82,7 @@ bool GbkCanRepresent(char32_t character) {
                                static_cast<unsigned char>((character >> 8) & 0xFF), 0, 0};
   char out[8];
   std::size_t outSize = 0;
-  return toGbk.Convert(reinterpret_cast<const char*>(in), 4, out, sizeof out, &outSize) &&
-         outSize > 0;
+  return toGbk.Convert(reinterpret_cast<const char*>(in), 4, out, sizeof out, &outSize) && outSize > 0;
 }
 
 }  // namespace lanjian::dataset

@@ -41,8 +41,7 @@ std::string Utf8(char32_t c) {
   return s;
 }
 
-bool ParseCharacterTemplate(const std::string& json, char32_t character,
-                            CharacterTemplate* out, std::string* error) {
+bool ParseCharacterTemplate(const std::string& json, char32_t character, CharacterTemplate* out, std::string* error) {
   const nlohmann::json doc = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) {
     *error = "not a JSON object";
@@ -62,8 +61,7 @@ bool ParseCharacterTemplate(const std::string& json, char32_t character,
     }
     Polyline line;
     for (const auto& point : median) {
-      if (!point.is_array() || point.size() != 2 || !point[0].is_number() ||
-          !point[1].is_number()) {
+      if (!point.is_array() || point.size() != 2 || !point[0].is_number() || !point[1].is_number()) {
         *error = "a median point is not a pair of numbers";
         return false;
       }
@@ -75,8 +73,7 @@ bool ParseCharacterTemplate(const std::string& json, char32_t character,
   return true;
 }
 
-bool LoadCharacterTemplate(const std::string& dataDir, char32_t character,
-                           CharacterTemplate* out, std::string* error) {
+bool LoadCharacterTemplate(const std::string& dataDir, char32_t character, CharacterTemplate* out, std::string* error) {
   const std::string path = dataDir + "/" + Utf8(character) + ".json";
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -94,8 +91,7 @@ bool LoadCharacterTemplate(const std::string& dataDir, char32_t character,
 }
 
 bool LoadCharacterTemplates(const std::string& dataDir, const std::vector<char32_t>& characters,
-                            std::vector<CharacterTemplate>* out,
-                            std::vector<char32_t>* missing, std::string* error) {
+                            std::vector<CharacterTemplate>* out, std::vector<char32_t>* missing, std::string* error) {
   out->clear();
   out->reserve(characters.size());
   for (char32_t c : characters) {
@@ -111,8 +107,7 @@ bool LoadCharacterTemplates(const std::string& dataDir, const std::vector<char32
   return true;
 }
 
-bool LoadTemplateLines(const std::string& path, std::vector<CharacterTemplate>* out,
-                       std::string* error) {
+bool LoadTemplateLines(const std::string& path, std::vector<CharacterTemplate>* out, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = path + ": cannot open";

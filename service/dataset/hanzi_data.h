@@ -31,26 +31,22 @@ std::string Utf8(char32_t character);
 
 // Parses one file's text. False with a message in *error for malformed JSON,
 // missing or empty "medians", or a median with a non-numeric point.
-bool ParseCharacterTemplate(const std::string& json, char32_t character,
-                            CharacterTemplate* out, std::string* error);
+bool ParseCharacterTemplate(const std::string& json, char32_t character, CharacterTemplate* out, std::string* error);
 
 // Reads dataDir/<character>.json.
-bool LoadCharacterTemplate(const std::string& dataDir, char32_t character,
-                           CharacterTemplate* out, std::string* error);
+bool LoadCharacterTemplate(const std::string& dataDir, char32_t character, CharacterTemplate* out, std::string* error);
 
 // Reads every listed character that the package has; the characters it lacks
 // are listed in *missing (may be null). False only for a file that exists but
 // cannot be read or parsed.
 bool LoadCharacterTemplates(const std::string& dataDir, const std::vector<char32_t>& characters,
-                            std::vector<CharacterTemplate>* out,
-                            std::vector<char32_t>* missing, std::string* error);
+                            std::vector<CharacterTemplate>* out, std::vector<char32_t>* missing, std::string* error);
 
 // Templates of other origins (e.g. font glyph skeletons from
 // tools/train/font_skeletons.py), one JSON object a line:
 // {"c": "字", "medians": [...]} in the package's frame. Fills *out with the
 // characters of the file in file order. False with "path:line: why" in
 // *error for a line that cannot be read.
-bool LoadTemplateLines(const std::string& path, std::vector<CharacterTemplate>* out,
-                       std::string* error);
+bool LoadTemplateLines(const std::string& path, std::vector<CharacterTemplate>* out, std::string* error);
 
 }  // namespace lanjian::dataset

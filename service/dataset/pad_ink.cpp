@@ -9,9 +9,7 @@ namespace lanjian::dataset {
 namespace {
 
 // Minimum-jerk position profile: 0 at 0, 1 at 1, zero speed at both ends.
-double MinimumJerk(double t) {
-  return t * t * t * (10.0 - 15.0 * t + 6.0 * t * t);
-}
+double MinimumJerk(double t) { return t * t * t * (10.0 - 15.0 * t + 6.0 * t * t); }
 
 Point PointAtLength(const Polyline& line, const std::vector<double>& cumulative, double s) {
   const auto it = std::upper_bound(cumulative.begin(), cumulative.end(), s);
@@ -34,8 +32,7 @@ std::vector<Polyline> PlaceOnPad(const std::vector<Polyline>& emStrokes, const P
     Polyline placed;
     placed.reserve(line.size());
     for (const Point& p : line) {
-      placed.push_back({static_cast<float>(box.left + p.x * scale),
-                        static_cast<float>(box.top + p.y * scale)});
+      placed.push_back({static_cast<float>(box.left + p.x * scale), static_cast<float>(box.top + p.y * scale)});
     }
     result.push_back(std::move(placed));
   }
@@ -53,8 +50,7 @@ Ink SamplePadInk(const std::vector<Polyline>& strokes, const PadPen& pen, std::u
     if (!line.empty()) {
       std::vector<double> cumulative(line.size(), 0.0);
       for (std::size_t i = 1; i < line.size(); ++i) {
-        cumulative[i] = cumulative[i - 1] + std::hypot(line[i].x - line[i - 1].x,
-                                                       line[i].y - line[i - 1].y);
+        cumulative[i] = cumulative[i - 1] + std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
       }
       const double length = cumulative.back();
       const double moveMs = length / std::max(pen.speedPxPerMs, 1e-3);

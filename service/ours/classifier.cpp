@@ -6,14 +6,13 @@
 namespace lanjian::ours {
 
 Classifier::Classifier(Model model) : model_(std::move(model)) {
-  const std::int32_t C = model_.ClassCount(), d = model_.ReducedDimension(),
-                     k = model_.AxisCount();
+  const std::int32_t C = model_.ClassCount(), d = model_.ReducedDimension(), k = model_.AxisCount();
   coarseMeans_ = model_.means.leftCols(model_.coarseDim);
   meanNorms_ = coarseMeans_.rowwise().squaredNorm();
   constants_.resize(C);
   for (std::int32_t c = 0; c < C; ++c) {
-    constants_[c] = model_.eigenvalues.row(c).array().log().sum() +
-                    static_cast<float>(d - k) * std::log(model_.residual[c]);
+    constants_[c] =
+        model_.eigenvalues.row(c).array().log().sum() + static_cast<float>(d - k) * std::log(model_.residual[c]);
   }
 }
 
@@ -35,8 +34,7 @@ std::vector<Ranked> Classifier::Shortlist(const Eigen::VectorXf& y, std::size_t 
   auto better = [](const Ranked& a, const Ranked& b) {
     return a.distance < b.distance || (a.distance == b.distance && a.classIndex < b.classIndex);
   };
-  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(count),
-                    ranked.end(), better);
+  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(count), ranked.end(), better);
   ranked.resize(count);
   const float shared = head.squaredNorm();
   for (Ranked& r : ranked) r.distance += shared;
@@ -50,16 +48,13 @@ float Classifier::Discriminant(std::int32_t c, const Eigen::VectorXf& y, Eigen::
   along->noalias() = model_.eigenvectors.middleRows(static_cast<Eigen::Index>(c) * k, k) * *diff;
   const float total = diff->squaredNorm();
   const float onAxes = along->squaredNorm();
-  const float weighted =
-      (along->array().square() / model_.eigenvalues.row(c).transpose().array()).sum();
-  return weighted + std::max(total - onAxes, 0.0f) / model_.residual[c] + constants_[c] +
-         model_.penalty[c];
+  const float weighted = (along->array().square() / model_.eigenvalues.row(c).transpose().array()).sum();
+  return weighted + std::max(total - onAxes, 0.0f) / model_.residual[c] + constants_[c] + model_.penalty[c];
 }
 
 std::vector<Ranked> Classifier::Rank(const std::vector<float>& features, std::size_t count) const {
   const Eigen::VectorXf y = Reduce(features);
-  std::vector<Ranked> ranked =
-      Shortlist(y, std::max<std::size_t>(count, static_cast<std::size_t>(model_.shortlist)));
+  std::vector<Ranked> ranked = Shortlist(y, std::max<std::size_t>(count, static_cast<std::size_t>(model_.shortlist)));
   Eigen::VectorXf diff(y.size()), along(model_.AxisCount());
   for (Ranked& r : ranked) r.distance = Discriminant(r.classIndex, y, &diff, &along);
   std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {

@@ -18,15 +18,15 @@ struct Piece {
 };
 
 // Splits every pen movement into pieces no longer than `step`.
-void AddPieces(double x0, double y0, double x1, double y1, double step, float weight,
-               bool written, std::vector<Piece>* pieces) {
+void AddPieces(double x0, double y0, double x1, double y1, double step, float weight, bool written,
+               std::vector<Piece>* pieces) {
   const double span = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
   if (span <= 0) return;
   const int n = std::max(1, static_cast<int>(std::ceil(span / step)));
   for (int i = 0; i < n; ++i) {
     const double a = static_cast<double>(i) / n, b = static_cast<double>(i + 1) / n;
-    pieces->push_back({x0 + a * (x1 - x0), y0 + a * (y1 - y0), x0 + b * (x1 - x0),
-                       y0 + b * (y1 - y0), weight, written});
+    pieces->push_back(
+        {x0 + a * (x1 - x0), y0 + a * (y1 - y0), x0 + b * (x1 - x0), y0 + b * (y1 - y0), weight, written});
   }
 }
 
@@ -45,8 +45,7 @@ struct AxisMap {
   }
 };
 
-AxisMap BiMoment(const std::vector<double>& values, const std::vector<double>& weights,
-                 double floorSpread) {
+AxisMap BiMoment(const std::vector<double>& values, const std::vector<double>& weights, double floorSpread) {
   double total = 0, sum = 0;
   for (std::size_t i = 0; i < values.size(); ++i) {
     total += weights[i];
@@ -98,9 +97,8 @@ Eigen::MatrixXd BlurMatrix(int grid, int cells, double sigma) {
 }  // namespace
 
 bool FeatureParams::Valid() const {
-  return grid >= 4 && grid <= 256 && cells >= 1 && cells <= grid &&
-         (directions == 4 || directions == 8) && imaginaryWeight >= 0 && imaginaryWeight <= 1 &&
-         blur > 0 && blur < 10 && power > 0 && power <= 1;
+  return grid >= 4 && grid <= 256 && cells >= 1 && cells <= grid && (directions == 4 || directions == 8) &&
+         imaginaryWeight >= 0 && imaginaryWeight <= 1 && blur > 0 && blur < 10 && power > 0 && power <= 1;
 }
 
 bool ExtractFeatures(const Ink& ink, const FeatureParams& params, std::vector<float>* out) {
@@ -153,8 +151,7 @@ bool ExtractFeatures(const Ink& ink, const FeatureParams& params, std::vector<fl
                 params.imaginaryWeight, false, &pieces);
     }
     for (std::size_t i = 1; i < stroke.size(); ++i) {
-      AddPieces(stroke[i - 1].x, stroke[i - 1].y, stroke[i].x, stroke[i].y, step, 1.0f, true,
-                &pieces);
+      AddPieces(stroke[i - 1].x, stroke[i - 1].y, stroke[i].x, stroke[i].y, step, 1.0f, true, &pieces);
     }
     previous = &stroke;
   }
@@ -188,12 +185,8 @@ bool ExtractFeatures(const Ink& ink, const FeatureParams& params, std::vector<fl
   const double scaleX = width >= height ? 1.0 : kept;
   const double scaleY = height >= width ? 1.0 : kept;
   const double span = grid - 2.0;  // one cell of margin on each side
-  auto toGridX = [&](double x) {
-    return std::clamp(1.0 + span * (0.5 + (mapX(x) - 0.5) * scaleX), 0.0, grid - 1e-3);
-  };
-  auto toGridY = [&](double y) {
-    return std::clamp(1.0 + span * (0.5 + (mapY(y) - 0.5) * scaleY), 0.0, grid - 1e-3);
-  };
+  auto toGridX = [&](double x) { return std::clamp(1.0 + span * (0.5 + (mapX(x) - 0.5) * scaleX), 0.0, grid - 1e-3); };
+  auto toGridY = [&](double y) { return std::clamp(1.0 + span * (0.5 + (mapY(y) - 0.5) * scaleY), 0.0, grid - 1e-3); };
 
   // Direction maps: each piece split between the nearest axis and the nearest
   // diagonal direction by the parallelogram rule, spread bilinearly around its
@@ -248,8 +241,7 @@ bool ExtractFeatures(const Ink& ink, const FeatureParams& params, std::vector<fl
     blurSigma = sigma;
   }
   for (int d = 0; d < dirs; ++d) {
-    const Eigen::Map<const RowMajor> map(&maps[static_cast<std::size_t>(d) * grid * grid], grid,
-                                         grid);
+    const Eigen::Map<const RowMajor> map(&maps[static_cast<std::size_t>(d) * grid * grid], grid, grid);
     const RowMajor sampled = blur * map * blur.transpose();
     float* dst = out->data() + static_cast<std::size_t>(d) * cells * cells;
     for (int i = 0; i < cells; ++i) {

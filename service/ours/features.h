@@ -16,12 +16,12 @@
 namespace lanjian::ours {
 
 struct FeatureParams {
-  std::int32_t grid = 32;          // fine maps, cells per side
-  std::int32_t cells = 8;          // blurred samples per side
-  std::int32_t directions = 8;     // 8 directed, or 4 undirected orientations
-  float imaginaryWeight = 0.25f;   // weight of the pen-up path between strokes
-  float blur = 1.0f;               // Gaussian width, relative to the sampling interval's
-  float power = 0.5f;              // values raised to this power
+  std::int32_t grid = 32;         // fine maps, cells per side
+  std::int32_t cells = 8;         // blurred samples per side
+  std::int32_t directions = 8;    // 8 directed, or 4 undirected orientations
+  float imaginaryWeight = 0.25f;  // weight of the pen-up path between strokes
+  float blur = 1.0f;              // Gaussian width, relative to the sampling interval's
+  float power = 0.5f;             // values raised to this power
 
   std::int32_t Dimension() const { return directions * cells * cells; }
   bool Valid() const;

@@ -34,9 +34,8 @@ struct Header {
   std::uint64_t payloadBytes;
   std::uint64_t checksum;
 };
-static_assert(sizeof(Header) == 80 && offsetof(Header, version) == 8 &&
-              offsetof(Header, inputDim) == 40 && offsetof(Header, payloadBytes) == 64 &&
-              offsetof(Header, checksum) == 72);
+static_assert(sizeof(Header) == 80 && offsetof(Header, version) == 8 && offsetof(Header, inputDim) == 40 &&
+              offsetof(Header, payloadBytes) == 64 && offsetof(Header, checksum) == 72);
 
 // Paths are UTF-8 on every platform.
 std::filesystem::path FromUtf8(const std::string& text) {
@@ -79,11 +78,10 @@ std::uint64_t Fnv1a64(const char* data, std::size_t size, std::uint64_t hash) {
 }
 
 std::string SerializeModel(const Model& m, std::string* error) {
-  const std::int64_t D = m.InputDimension(), d = m.ReducedDimension(), C = m.ClassCount(),
-                     k = m.AxisCount();
-  if (D != m.features.Dimension() || m.projection.cols() != D || m.means.rows() != C ||
-      m.means.cols() != d || m.eigenvalues.rows() != C || m.residual.size() != C ||
-      m.eigenvectors.rows() != C * k || m.eigenvectors.cols() != d || m.penalty.size() != C) {
+  const std::int64_t D = m.InputDimension(), d = m.ReducedDimension(), C = m.ClassCount(), k = m.AxisCount();
+  if (D != m.features.Dimension() || m.projection.cols() != D || m.means.rows() != C || m.means.cols() != d ||
+      m.eigenvalues.rows() != C || m.residual.size() != C || m.eigenvectors.rows() != C * k ||
+      m.eigenvectors.cols() != d || m.penalty.size() != C) {
     *error = "model arrays disagree in size";
     return {};
   }
@@ -123,8 +121,7 @@ std::string SerializeModel(const Model& m, std::string* error) {
   return bytes;
 }
 
-bool CheckModelHeader(const char* bytes, std::size_t available, std::uint64_t fileBytes,
-                      std::string* error) {
+bool CheckModelHeader(const char* bytes, std::size_t available, std::uint64_t fileBytes, std::string* error) {
   Header h;
   if (available < sizeof h || fileBytes < sizeof h) {
     *error = "file too short for a model header (" + std::to_string(fileBytes) + " bytes)";
@@ -136,8 +133,8 @@ bool CheckModelHeader(const char* bytes, std::size_t available, std::uint64_t fi
     return false;
   }
   if (h.version != kModelVersion || h.headerBytes != sizeof h) {
-    *error = "unsupported model version " + std::to_string(h.version) + " (expected " +
-             std::to_string(kModelVersion) + ")";
+    *error =
+        "unsupported model version " + std::to_string(h.version) + " (expected " + std::to_string(kModelVersion) + ")";
     return false;
   }
   if (fileBytes - sizeof h != h.payloadBytes) {
@@ -166,9 +163,8 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
   m.shortlist = h.shortlist;
   m.coarseDim = h.coarseDim;
   const std::int64_t D = h.inputDim, d = h.reducedDim, C = h.classCount, k = h.axisCount;
-  if (!m.features.Valid() || D != m.features.Dimension() || D > kMaxDimension || d < 1 ||
-      d > D || C < 1 || C > kMaxClasses || k < 0 || k >= d || h.shortlist < 1 ||
-      h.coarseDim < 1 || h.coarseDim > d) {
+  if (!m.features.Valid() || D != m.features.Dimension() || D > kMaxDimension || d < 1 || d > D || C < 1 ||
+      C > kMaxClasses || k < 0 || k >= d || h.shortlist < 1 || h.coarseDim < 1 || h.coarseDim > d) {
     *error = "model header holds impossible sizes";
     return false;
   }

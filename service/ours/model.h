@@ -20,16 +20,16 @@ using RowMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::Ro
 
 struct Model {
   FeatureParams features;
-  std::int32_t shortlist = 200;          // classes the first pass hands on
-  std::int32_t coarseDim = 40;           // leading reduced dimensions the first pass uses
-  std::vector<char32_t> characters;      // C classes
-  Eigen::VectorXf inputMean;             // D: subtracted before projecting
-  RowMatrix projection;                  // d x D
-  RowMatrix means;                       // C x d, in the projected space
-  RowMatrix eigenvalues;                 // C x k, largest first
-  Eigen::VectorXf residual;              // C: variance assumed off the k axes
-  Eigen::VectorXf penalty;               // C: added to the final distance (rarer characters)
-  RowMatrix eigenvectors;                // (C * k) x d, class c's axes in rows c*k ...
+  std::int32_t shortlist = 200;      // classes the first pass hands on
+  std::int32_t coarseDim = 40;       // leading reduced dimensions the first pass uses
+  std::vector<char32_t> characters;  // C classes
+  Eigen::VectorXf inputMean;         // D: subtracted before projecting
+  RowMatrix projection;              // d x D
+  RowMatrix means;                   // C x d, in the projected space
+  RowMatrix eigenvalues;             // C x k, largest first
+  Eigen::VectorXf residual;          // C: variance assumed off the k axes
+  Eigen::VectorXf penalty;           // C: added to the final distance (rarer characters)
+  RowMatrix eigenvectors;            // (C * k) x d, class c's axes in rows c*k ...
 
   std::int32_t InputDimension() const { return static_cast<std::int32_t>(inputMean.size()); }
   std::int32_t ReducedDimension() const { return static_cast<std::int32_t>(projection.rows()); }
@@ -50,13 +50,11 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error);
 // The header's checks alone, on the first `available` bytes of a file of
 // fileBytes: magic, version and a payload size that fits the file exactly.
 // The loader runs them before it allocates anything as large as the file.
-bool CheckModelHeader(const char* bytes, std::size_t available, std::uint64_t fileBytes,
-                      std::string* error);
+bool CheckModelHeader(const char* bytes, std::size_t available, std::uint64_t fileBytes, std::string* error);
 
 bool SaveModel(const Model& model, const std::string& path, std::string* error);
 bool LoadModel(const std::string& path, Model* model, std::string* error);
 
-std::uint64_t Fnv1a64(const char* data, std::size_t size,
-                      std::uint64_t hash = 0xcbf29ce484222325ull);
+std::uint64_t Fnv1a64(const char* data, std::size_t size, std::uint64_t hash = 0xcbf29ce484222325ull);
 
 }  // namespace lanjian::ours

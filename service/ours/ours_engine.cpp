@@ -17,8 +17,7 @@ class OursEngine final : public Engine {
     std::vector<float> features;
     if (!ExtractFeatures(ink, classifier_.model().features, &features)) return candidates;
     for (const Ranked& r : classifier_.Rank(features, count)) {
-      candidates.push_back({classifier_.model().characters[static_cast<std::size_t>(r.classIndex)],
-                            -r.distance});
+      candidates.push_back({classifier_.model().characters[static_cast<std::size_t>(r.classIndex)], -r.distance});
     }
     return candidates;
   }
@@ -31,9 +30,7 @@ class OursEngine final : public Engine {
 
 }  // namespace
 
-std::unique_ptr<Engine> MakeOursEngine(Model model) {
-  return std::make_unique<OursEngine>(std::move(model));
-}
+std::unique_ptr<Engine> MakeOursEngine(Model model) { return std::make_unique<OursEngine>(std::move(model)); }
 
 }  // namespace lanjian::ours
 

@@ -76,8 +76,8 @@ inline std::u16string Cp936ToUtf16(std::string_view text) {
       if (!cp936_detail::Convert(true, text.substr(i, 1), utf16)) utf16 = "\xFD\xFF";
     }
     for (std::size_t k = 0; k + 1 < utf16.size(); k += 2)
-      out += static_cast<char16_t>(static_cast<unsigned char>(utf16[k]) |
-                                   static_cast<unsigned char>(utf16[k + 1]) << 8);
+      out +=
+          static_cast<char16_t>(static_cast<unsigned char>(utf16[k]) | static_cast<unsigned char>(utf16[k + 1]) << 8);
     i += length;
   }
   return out;
@@ -89,8 +89,7 @@ inline std::string Utf16ToCp936(std::u16string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t units = 1;
-    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF)
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
       units = 2;
     std::string utf16;
     for (std::size_t k = 0; k < units; ++k) {

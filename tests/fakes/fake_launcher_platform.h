@@ -12,15 +12,15 @@ namespace fake_launcher {
 struct Script {
   bool anotherLauncherRuns = false;
   std::string folder = "C:\\lanjian";
-  std::set<std::string> missing;             // names beside the launcher that do not exist
-  bool otherServiceAnswers = false;          // something already answers /healthz
-  std::int64_t otherServiceFromMs = 0;       // ... from this moment on
+  std::set<std::string> missing;        // names beside the launcher that do not exist
+  bool otherServiceAnswers = false;     // something already answers /healthz
+  std::int64_t otherServiceFromMs = 0;  // ... from this moment on
   std::uint32_t serviceStartError = 0;
-  std::int64_t serviceReadyAfterMs = 800;    // -1: never answers
-  std::int64_t serviceExitsAfterMs = -1;     // ends on its own this long after its start
+  std::int64_t serviceReadyAfterMs = 800;  // -1: never answers
+  std::int64_t serviceExitsAfterMs = -1;   // ends on its own this long after its start
   std::uint32_t serviceExitCode = 0;
   bool serviceHonoursStop = true;
-  std::int64_t serviceStopMs = 300;          // how long an honoured stop takes
+  std::int64_t serviceStopMs = 300;  // how long an honoured stop takes
   std::uint32_t padStartError = 0;
   std::int64_t padRunsMs = 60000;
   std::uint32_t padExitCode = 0;

@@ -17,18 +17,18 @@ void Check(bool holds) {
 void CheckRequestRoundTrip(const HttpRequestRecord& r) {
   const ExchangeBytes bytes = EncodeRequestRecord(r);
   const HttpRequestRecord back = DecodeRequestRecord(bytes.data(), bytes.size());
-  Check(back.url == r.url && back.method == r.method && back.body == r.body &&
-        back.sendCookies == r.sendCookies && back.wantCookies == r.wantCookies && back.proxy == r.proxy &&
-        back.extraHeaders == r.extraHeaders && back.userName == r.userName && back.password == r.password &&
-        back.wantHeaders == r.wantHeaders && back.storeCookies == r.storeCookies);
+  Check(back.url == r.url && back.method == r.method && back.body == r.body && back.sendCookies == r.sendCookies &&
+        back.wantCookies == r.wantCookies && back.proxy == r.proxy && back.extraHeaders == r.extraHeaders &&
+        back.userName == r.userName && back.password == r.password && back.wantHeaders == r.wantHeaders &&
+        back.storeCookies == r.storeCookies);
 }
 
 void CheckResultRoundTrip(const HttpResultRecord& r, int width) {
   const ExchangeBytes bytes = EncodeResultRecord(r, width);
   const HttpResultRecord back = DecodeResultRecord(bytes.data(), bytes.size(), width);
   Check(back.completed == r.completed && back.headers == r.headers && back.cookies == r.cookies &&
-        back.body == r.body && back.requestHandle == r.requestHandle &&
-        back.connectHandle == r.connectHandle && back.openHandle == r.openHandle);
+        back.body == r.body && back.requestHandle == r.requestHandle && back.connectHandle == r.connectHandle &&
+        back.openHandle == r.openHandle);
 }
 
 }  // namespace

@@ -11,12 +11,12 @@ TEST(DecodeUnicodeEscape, ReadsTheInputAsTheBodyOfASingleQuotedLiteral) {
     std::string expected;  // GBK bytes
   };
   const std::vector<Case> cases = {
-      {"\\u4e00", "\xD2\xBB"},              // 一
-      {"\\u4e8c", "\xB6\xFE"},              // 二
+      {"\\u4e00", "\xD2\xBB"},  // 一
+      {"\\u4e8c", "\xB6\xFE"},  // 二
       {"\\u0041", "A"},
       {"\\u4E00xyz", "\xD2\xBBxyz"},
       {"\\u4e00\\u4e8c", "\xD2\xBB\xB6\xFE"},
-      {"\xD2\xBB", "\xD2\xBB"},             // characters stand for themselves
+      {"\xD2\xBB", "\xD2\xBB"},  // characters stand for themselves
       {"", ""},
       {"\\x41\\x4a", "AJ"},
       {"\\b\\f\\n\\r\\t\\v", "\b\f\n\r\t\v"},
@@ -24,9 +24,9 @@ TEST(DecodeUnicodeEscape, ReadsTheInputAsTheBodyOfASingleQuotedLiteral) {
       {"\\101\\60\\7", "A0\x07"},
       {"\\'\\\"\\\\\\q\\8\\9", "'\"\\q89"},
       {"say \"hi\"", "say \"hi\""},
-      {"\\u0041\\x00B", "A"},               // a zero character ends the text
-      {"\\u0e01", "?"},                     // not in the code page: its default character
-      {"\\ud800", "?"},                     // a lone surrogate
+      {"\\u0041\\x00B", "A"},  // a zero character ends the text
+      {"\\u0e01", "?"},        // not in the code page: its default character
+      {"\\ud800", "?"},        // a lone surrogate
       // Would not parse: empty.
       {"\\", ""},
       {"u4e00\\", ""},
@@ -48,7 +48,8 @@ TEST(DecodeUnicodeEscape, ReadsTheInputAsTheBodyOfASingleQuotedLiteral) {
 
 TEST(ReadQuotedStringBody, KeepsEveryCodeUnitOfAnEscape) {
   EXPECT_EQ(ReadQuotedStringBody(u"\\ud83d\\ude00"), std::u16string(u"\U0001F600"));
-  EXPECT_EQ(ReadQuotedStringBody(u"\\377\\400"), std::u16string(u"\u00FF\u0020" u"0"));
+  EXPECT_EQ(ReadQuotedStringBody(u"\\377\\400"), std::u16string(u"\u00FF\u0020"
+                                                                u"0"));
   EXPECT_EQ(ReadQuotedStringBody(u"a\u2028b"), std::nullopt);
   EXPECT_EQ(ReadQuotedStringBody(u"\\0"), std::u16string(1, u'\0'));
 }

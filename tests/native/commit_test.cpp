@@ -57,12 +57,9 @@ TEST_F(CommitTest, QuickKeysSendTheirKeyAndLeaveTheClipboardAlone) {
     std::vector<KeyEvent> keys;
     bool resets;
   } cases[] = {
-      {Control::按钮12, {{13, false}, {13, true}}, false},
-      {Control::按钮13, {{8, false}, {8, true}}, false},
-      {Control::按钮14, {{32, false}, {32, true}}, false},
-      {Control::按钮15, {{188, false}, {188, true}}, false},
-      {Control::按钮16, {{190, false}, {190, true}}, false},
-      {Control::按钮17, {}, true},
+      {Control::按钮12, {{13, false}, {13, true}}, false},   {Control::按钮13, {{8, false}, {8, true}}, false},
+      {Control::按钮14, {{32, false}, {32, true}}, false},   {Control::按钮15, {{188, false}, {188, true}}, false},
+      {Control::按钮16, {{190, false}, {190, true}}, false}, {Control::按钮17, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.button));

@@ -26,8 +26,7 @@ const std::string kListen = UrlHost(LANJIAN_SERVICE_URL) + ":" + std::to_string(
 TEST_F(LauncherTest, StartsTheServiceAtThePadsAddressThenThePadAndStopsTheServiceWhenThePadEnds) {
   script().serviceReadyAfterMs = 3000;
   EXPECT_EQ(RunLauncher(), 0);
-  EXPECT_EQ(record().events,
-            (Events{"start service lanjian-recognizer.exe", "start pad lanjian-pad.exe", "stop"}));
+  EXPECT_EQ(record().events, (Events{"start service lanjian-recognizer.exe", "start pad lanjian-pad.exe", "stop"}));
   EXPECT_EQ(record().serviceArgs,
             (std::vector<std::string>{"--listen", kListen, "--log-file", "C:\\lanjian\\lanjian-recognizer.log"}));
   EXPECT_GE(record().padStartedAt, 3000);  // not before /healthz answered
@@ -128,8 +127,8 @@ TEST_F(LauncherTest, AServiceThatEndsWhileThePadRunsIsReportedAndThePadKeepsRunn
 TEST_F(LauncherTest, APadThatCannotStartStopsTheServiceAndIsReported) {
   script().padStartError = 193;  // ERROR_BAD_EXE_FORMAT
   EXPECT_EQ(RunLauncher(), 1);
-  EXPECT_EQ(record().events, (Events{"start service lanjian-recognizer.exe", "start pad lanjian-pad.exe", "stop",
-                                     "message"}));
+  EXPECT_EQ(record().events,
+            (Events{"start service lanjian-recognizer.exe", "start pad lanjian-pad.exe", "stop", "message"}));
   EXPECT_NE(record().messages.at(0).find("C:\\lanjian\\lanjian-pad.exe (system error 193)"), std::string::npos)
       << record().messages.at(0);
 }
@@ -155,9 +154,9 @@ TEST(WindowsCommandLineTest, EachArgumentComesBackWholeFromTheRuntimesSplit) {
       {"--listen", "--listen"},
       {"", "\"\""},
       {"C:\\Program Files\\lanjian\\lanjian.exe", "\"C:\\Program Files\\lanjian\\lanjian.exe\""},
-      {"C:\\a b\\", "\"C:\\a b\\\\\""},          // a trailing backslash must not eat the closing quote
+      {"C:\\a b\\", "\"C:\\a b\\\\\""},  // a trailing backslash must not eat the closing quote
       {"say \"hi\"", "\"say \\\"hi\\\"\""},
-      {"a\\\\\"b", "\"a\\\\\\\\\\\"b\""},        // backslashes before a quote are doubled, plus one
+      {"a\\\\\"b", "\"a\\\\\\\\\\\"b\""},  // backslashes before a quote are doubled, plus one
       {"C:\\no\\spaces", "C:\\no\\spaces"},
   };
   for (const auto& c : cases) EXPECT_EQ(QuoteWindowsArgument(c.argument), c.quoted) << c.argument;

@@ -85,6 +85,6 @@ TEST(LayoutTest, CandidatesFillButtonsInNumberOrder) {
 TEST(LayoutTest, WindowsAreCentredWithTruncatingDivision) {
   EXPECT_EQ(CentredOrigin(1280, kMainWindowWidth), 472);
   EXPECT_EQ(CentredOrigin(1024, kMainWindowHeight), 288);
-  EXPECT_EQ(CentredOrigin(1366, kMainWindowWidth), 515);  // 515.5 truncates
+  EXPECT_EQ(CentredOrigin(1366, kMainWindowWidth), 515);   // 515.5 truncates
   EXPECT_EQ(CentredOrigin(768, kAboutWindowHeight), 303);  // 303.5 truncates
 }

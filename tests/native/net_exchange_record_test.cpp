@@ -36,8 +36,8 @@ TEST(ExchangeRecord, RequestRecordHasTheExactByteLayout) {
   post.method = "POST";
   post.body = "type=1&wd=";
   EXPECT_EQ(EncodeRequestRecord(post),
-            Concat({Bytes({1, 0, 0, 0}), Bytes({9, 0, 0, 0}), Text("http://h/"), Bytes({4, 0, 0, 0}),
-                    Text("POST"), Bytes({10, 0, 0, 0}), Text("type=1&wd="), Zeros(32)}));
+            Concat({Bytes({1, 0, 0, 0}), Bytes({9, 0, 0, 0}), Text("http://h/"), Bytes({4, 0, 0, 0}), Text("POST"),
+                    Bytes({10, 0, 0, 0}), Text("type=1&wd="), Zeros(32)}));
 
   HttpRequestRecord full;
   full.url = "u";
@@ -72,8 +72,7 @@ TEST(ExchangeRecord, ResultRecordsHaveTheExactByteLayout) {
   provisional.requestHandle = 4;
   provisional.connectHandle = 8;
   provisional.openHandle = 12;
-  EXPECT_EQ(EncodeResultRecord(provisional, 4),
-            Concat({Zeros(16), Bytes({4, 0, 0, 0, 8, 0, 0, 0, 12, 0, 0, 0})}));
+  EXPECT_EQ(EncodeResultRecord(provisional, 4), Concat({Zeros(16), Bytes({4, 0, 0, 0, 8, 0, 0, 0, 12, 0, 0, 0})}));
 
   HttpResultRecord final;
   final.completed = true;
@@ -126,8 +125,7 @@ TEST(ExchangeRecord, DecodingStaysInsideTheBytesWhateverTheCountsSay) {
       {"two bytes of the flag", Bytes({1, 0}), true, "", "", "", 0},
       {"count past the end", Concat({Bytes({1, 0, 0, 0, 100, 0, 0, 0}), Text("HTTP")}), true, "HTTP", "", "", 0},
       {"huge count", Concat({Bytes({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}), Text("x")}), true, "x", "", "", 0},
-      {"negative count", Concat({Bytes({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 2, 0, 0, 0}),
-                                 Text("ok")}),
+      {"negative count", Concat({Bytes({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 2, 0, 0, 0}), Text("ok")}),
        true, "", "", "ok", 0},
       {"text stops at a zero byte",
        Concat({Bytes({1, 0, 0, 0, 3, 0, 0, 0}), Text(std::string("a\0b", 3)), Bytes({0, 0, 0, 0, 2, 0, 0, 0}),

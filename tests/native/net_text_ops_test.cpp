@@ -25,25 +25,27 @@ TEST(TextFind, FindsByBytePositionSteppingOverDoubleByteCharacters) {
   const std::vector<Case> cases = {
       {"abcabc", "c", 1, false, 3},
       {"abcabc", "c", 4, false, 6},
-      {"abcabc", "c", 0, false, 3},          // from below 1 means 1
+      {"abcabc", "c", 0, false, 3},  // from below 1 means 1
       {"abcabc", "c", -5, false, 3},
-      {"abcabc", "c", 7, false, -1},         // from beyond the end
+      {"abcabc", "c", 7, false, -1},  // from beyond the end
       {"abcabc", "x", 1, false, -1},
       {"abc", "abcd", 1, false, -1},
-      {"abc", "", 1, false, 1},              // empty s on a non-empty part
+      {"abc", "", 1, false, 1},  // empty s on a non-empty part
       {"abc", "", 3, false, 1},
-      {"abc", "", 4, false, -1},             // empty part
+      {"abc", "", 4, false, -1},  // empty part
       {"", "", 1, false, -1},
       {"", "a", 1, false, -1},
       {"Hello", "hello", 1, false, -1},
       {"Hello", "hELLO", 1, true, 1},
       {"x" + kTrail5C + "\\", "\\", 1, false, 4},  // the "\" inside 95 5C is skipped
       {kTrail5C, "\\", 1, false, -1},
-      {kTrail41 + "a", "a", 1, true, 3},      // 41 is a second byte, not a letter
+      {kTrail41 + "a", "a", 1, true, 3},  // 41 is a second byte, not a letter
       {kTrail41 + "A", "A", 1, false, 3},
       {"\xD6\xD0\xD6\xD0", "\xD0\xD6", 1, false, -1},  // no match across characters
       {"\xD6\xD0\xD6\xD0", "\xD6\xD0", 2, false, 3},   // from on a second byte moves on
-      {"ab\xD6\xD0" "cd", "cd", 1, false, 5},
+      {"ab\xD6\xD0"
+       "cd",
+       "cd", 1, false, 5},
       {"Accept: x\r\n", "accept: ", 1, true, 1},
       {"X-Accept: x\r\n", "ACCEPT: ", 1, true, 3},
   };
@@ -61,25 +63,16 @@ TEST(TextCuts, MiddleLeftRightFollowTheirEdgeRules) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {'M', "abcdef", 2, 3, "bcd"},
-      {'M', "abcdef", 5, 10, "ef"},   // cut short at the end
-      {'M', "abcdef", 6, 1, "f"},
-      {'M', "abcdef", 7, 1, ""},      // start beyond the end
-      {'M', "abcdef", 0, 3, ""},      // start below 1
-      {'M', "abcdef", -1, 0, ""},
-      {'M', "abcdef", 2, 0, ""},
-      {'M', "abcdef", 2, -14, ""},
-      {'M', "", 1, 1, ""},
-      {'L', "abcdef", 2, 0, "ab"},
-      {'L', "abcdef", 6, 0, "abcdef"},
-      {'L', "abcdef", 99, 0, "abcdef"},
-      {'L', "abcdef", 0, 0, ""},
-      {'L', "abcdef", -3, 0, ""},
-      {'R', "abcdef", 2, 0, "ef"},
-      {'R', "abcdef", 6, 0, "abcdef"},
-      {'R', "abcdef", 99, 0, "abcdef"},
-      {'R', "abcdef", 0, 0, ""},
-      {'R', "abcdef", -1, 0, ""},
+      {'M', "abcdef", 2, 3, "bcd"},     {'M', "abcdef", 5, 10, "ef"},  // cut short at the end
+      {'M', "abcdef", 6, 1, "f"},       {'M', "abcdef", 7, 1, ""},     // start beyond the end
+      {'M', "abcdef", 0, 3, ""},                                       // start below 1
+      {'M', "abcdef", -1, 0, ""},       {'M', "abcdef", 2, 0, ""},
+      {'M', "abcdef", 2, -14, ""},      {'M', "", 1, 1, ""},
+      {'L', "abcdef", 2, 0, "ab"},      {'L', "abcdef", 6, 0, "abcdef"},
+      {'L', "abcdef", 99, 0, "abcdef"}, {'L', "abcdef", 0, 0, ""},
+      {'L', "abcdef", -3, 0, ""},       {'R', "abcdef", 2, 0, "ef"},
+      {'R', "abcdef", 6, 0, "abcdef"},  {'R', "abcdef", 99, 0, "abcdef"},
+      {'R', "abcdef", 0, 0, ""},        {'R', "abcdef", -1, 0, ""},
   };
   for (const Case& c : cases) {
     const std::string got = c.op == 'M'   ? TextMiddle(c.t, c.a, c.b)
@@ -161,13 +154,15 @@ TEST(TextToNumber, ReadsTheLeadingDecimalNumberAfterNarrowingFullWidthForms) {
       {".", 0},
       {"-", 0},
       {"\t\n7", 7},
-      {"0x10", 0},                          // hexadecimal is not read
+      {"0x10", 0},  // hexadecimal is not read
       {"inf", 0},
-      {"\xA3\xB1\xA3\xB2", 12},             // full-width 12
+      {"\xA3\xB1\xA3\xB2", 12},               // full-width 12
       {kWideSpace + "\xA3\xAD\xA3\xB3", -3},  // ideographic space, full-width -3
       {"\xA3\xB8\xA3\xB0\xA3\xAE\xA3\xB5", 80.5},
       {"4\xA3\xB2x", 42},
-      {"\xD6\xD0" "5", 0},                  // another character stops the reading
+      {"\xD6\xD0"
+       "5",
+       0},  // another character stops the reading
       {"1e999", HUGE_VAL},
       {"1e-999", 0},
   };

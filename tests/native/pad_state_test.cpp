@@ -86,11 +86,11 @@ TEST(TimerPeriodTest, OnlyChangesReachThePlatform) {
     int write;
     std::vector<fake::TimerCall> calls;  // what reached the platform
   } steps[] = {
-      {0, {}},                            // already stopped
-      {10, {{Control::监视时钟, 10}}},     // start
-      {10, {}},                           // same period: no restart
-      {1, {{Control::监视时钟, 1}}},       // new period restarts
-      {0, {{Control::监视时钟, 0}}},       // stop
+      {0, {}},                          // already stopped
+      {10, {{Control::监视时钟, 10}}},  // start
+      {10, {}},                         // same period: no restart
+      {1, {{Control::监视时钟, 1}}},    // new period restarts
+      {0, {{Control::监视时钟, 0}}},    // stop
       {0, {}},
   };
   for (const Step& step : steps) {

@@ -16,7 +16,9 @@ namespace {
 
 // Screen position of the pointer that SamplePen turns into the sample (x, y):
 // MainWindow's outer corner + 画板's place (5, 6) + 2.
-void PointAtSample(int x, int y) { platform.cursor = {platform.mainWindow.left + 5 + 2 + x, platform.mainWindow.top + 6 + 2 + y}; }
+void PointAtSample(int x, int y) {
+  platform.cursor = {platform.mainWindow.left + 5 + 2 + x, platform.mainWindow.top + 6 + 2 + y};
+}
 
 void SampleAt(int x, int y) {
   PointAtSample(x, y);
@@ -123,16 +125,13 @@ TEST_F(PenEventsTest, TransitionTables) {
     ResetPad();
     // Reach the starting state in normal mode.
     switch (row.from) {
-      case From::Idle:
-        break;
+      case From::Idle: break;
       case From::IdleAfterRecognition:
         OnPadLeftDown(1, 1);
         OnPadLeftUp();
         Tick(19);
         break;
-      case From::Writing:
-        OnPadLeftDown(1, 1);
-        break;
+      case From::Writing: OnPadLeftDown(1, 1); break;
       case From::Pausing:
         OnPadLeftDown(1, 1);
         OnPadLeftUp();
@@ -169,13 +168,10 @@ TEST_F(PenEventsTest, DrawingNeedsTwoPixelsAlongOneAxisAndSmallMovesAddUp) {
     int x, y;
     bool draws;
   } moves[] = {
-      {51, 51, false},  // one pixel diagonally
-      {51, 50, false},
-      {51, 51, false},
-      {52, 51, true},   // two pixels from (50, 50) along x
-      {52, 53, true},   // two along y
-      {53, 52, false},
-      {40, 60, true},
+      {51, 51, false},                                   // one pixel diagonally
+      {51, 50, false}, {51, 51, false}, {52, 51, true},  // two pixels from (50, 50) along x
+      {52, 53, true},                                    // two along y
+      {53, 52, false}, {40, 60, true},
   };
   fake::Line last{50, 50, 50, 50, 3, 10};
   for (const Move& m : moves) {

@@ -116,24 +116,36 @@ TEST_F(RecognitionTest, ReplyBecomesCandidatesAndCaptions) {
     std::vector<std::string> captions;  // 按钮1 ... 按钮10 afterwards
   };
   const std::vector<Case> cases = {
-      {"26-byte example", "{cand:\\u4e00\\u4e8c,count2}", {"u4e00", "u4e8c"},
+      {"26-byte example",
+       "{cand:\\u4e00\\u4e8c,count2}",
+       {"u4e00", "u4e8c"},
        {k一, k二, "e3", "e4", "e5", "e6", "e7", "e8", "e9", "e10"}},
       {"failed request", "", {}, earlier},
       {"14 bytes from { to }", "{1234561234567}", {}, earlier},
-      {"15 bytes from { to }", "{123456A1234567}", {"A"},
-       {"A", "e2", "e3", "e4", "e5", "e6", "e7", "e8", "e9", "e10"}},
-      {"several brace pairs", framed("u4e8c") + "{cand:\\u4e00,count2}", {"u4e8c"},
+      {"15 bytes from { to }", "{123456A1234567}", {"A"}, {"A", "e2", "e3", "e4", "e5", "e6", "e7", "e8", "e9", "e10"}},
+      {"several brace pairs",
+       framed("u4e8c") + "{cand:\\u4e00,count2}",
+       {"u4e8c"},
        {k二, "e2", "e3", "e4", "e5", "e6", "e7", "e8", "e9", "e10"}},
-      {"separator as a second byte", framed("\xD2\\\\u4e00"), {"\xD2\\", "u4e00"},
+      {"separator as a second byte",
+       framed("\xD2\\\\u4e00"),
+       {"\xD2\\", "u4e00"},
        {"\xD2\\", k一, "e3", "e4", "e5", "e6", "e7", "e8", "e9", "e10"}},
       {"zero byte", std::string("{cand:\\u4e00\\u4e8c,count2\0}", 27), {}, earlier},
-      {"empty pieces", framed("\\u4e00\\\\u4e8c"), {"", "u4e00", "", "u4e8c"},
+      {"empty pieces",
+       framed("\\u4e00\\\\u4e8c"),
+       {"", "u4e00", "", "u4e8c"},
        {"", k一, "", k二, "e5", "e6", "e7", "e8", "e9", "e10"}},
-      {"several characters", framed("u4e00xyz"), {"u4e00xyz"},
+      {"several characters",
+       framed("u4e00xyz"),
+       {"u4e00xyz"},
        {k一 + "xyz", "e2", "e3", "e4", "e5", "e6", "e7", "e8", "e9", "e10"}},
-      {"broken escape", framed("u4e'\\u4e8c"), {"u4e'", "u4e8c"},
+      {"broken escape",
+       framed("u4e'\\u4e8c"),
+       {"u4e'", "u4e8c"},
        {"", k二, "e3", "e4", "e5", "e6", "e7", "e8", "e9", "e10"}},
-      {"twelve pieces", framed("u0031\\u0032\\u0033\\u0034\\u0035\\u0036\\u0037\\u0038\\u0039\\x41\\x42\\x43"),
+      {"twelve pieces",
+       framed("u0031\\u0032\\u0033\\u0034\\u0035\\u0036\\u0037\\u0038\\u0039\\x41\\x42\\x43"),
        {"u0031", "u0032", "u0033", "u0034", "u0035", "u0036", "u0037", "u0038", "u0039", "x41", "x42", "x43"},
        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A"}},
   };
@@ -201,7 +213,7 @@ TEST_F(RecognitionTest, ASupersededWorkerIsToldItIsNoLongerWanted) {
 TEST_F(RecognitionTest, TheWorkerSendsTheInkOfTheMomentItStarted) {
   Stroke(1, 2);
   Tick(19);
-  Stroke(3, 4);   // more ink before the worker gets to run
+  Stroke(3, 4);    // more ink before the worker gets to run
   OnPadRightUp();  // and a reset
   fake::RunWorkers();
   EXPECT_EQ(fake::Requests(), std::vector<std::string>{"type=1&wd=1a2"});

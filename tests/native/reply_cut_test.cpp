@@ -34,7 +34,8 @@ TEST(CutCandidatePieces, CutsBetweenTheFirstBracesAndSplitsOnBackslash) {
       {"\\\\ gives an empty piece", Framed("u4e00\\\\u4e8c"), {"u4e00", "", "u4e8c"}},
       {"trailing \\ adds no piece", Framed("u4e00\\"), {"u4e00"}},
       {"no separator: one piece", Framed("u4e00"), {"u4e00"}},
-      {"twelve pieces", Framed("1\\2\\3\\4\\5\\6\\7\\8\\9\\10\\11\\12"),
+      {"twelve pieces",
+       Framed("1\\2\\3\\4\\5\\6\\7\\8\\9\\10\\11\\12"),
        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
       // 95 5C and 95 7B / 95 7D are double-byte characters: their second bytes
       // are neither separators nor markers.

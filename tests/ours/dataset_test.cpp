@@ -31,8 +31,7 @@ TEST(Gb2312, GbkRepresentability) {
     char32_t c;
     bool representable;
   } cases[] = {{U'啊', true}, {U'丂', true},  // GBK beyond GB2312
-               {U'A', true},  {U'ㄅ', true},
-               {U'가', false}, {0x20000, false}, {0xD800, false}, {0, false}};
+               {U'A', true},  {U'ㄅ', true}, {U'가', false}, {0x20000, false}, {0xD800, false}, {0, false}};
   for (const auto& c : cases) EXPECT_EQ(GbkCanRepresent(c.c), c.representable) << unsigned(c.c);
 }
 
@@ -40,8 +39,8 @@ TEST(HanziData, ParsesMediansWithYTurnedDownwards) {
   CharacterTemplate t;
   std::string error;
   ASSERT_TRUE(ParseCharacterTemplate(
-      R"({"strokes":["M 0 0 Z","M 1 1 Z"],"medians":[[[109,442],[932,476]],[[456,811],[507,-33]]]})",
-      U'十', &t, &error))
+      R"({"strokes":["M 0 0 Z","M 1 1 Z"],"medians":[[[109,442],[932,476]],[[456,811],[507,-33]]]})", U'十', &t,
+      &error))
       << error;
   ASSERT_EQ(t.strokes.size(), 2u);
   EXPECT_EQ(t.character, U'十');
@@ -52,9 +51,14 @@ TEST(HanziData, ParsesMediansWithYTurnedDownwards) {
 }
 
 TEST(HanziData, RejectsMalformedFiles) {
-  const char* bad[] = {"", "[]", "{\"strokes\":[]}", "{\"medians\":[]}",
-                       "{\"medians\":[[]]}", "{\"medians\":[[[1]]]}",
-                       "{\"medians\":[[[1,\"2\"]]]}", "{\"medians\":[[[1,2]]"};
+  const char* bad[] = {"",
+                       "[]",
+                       "{\"strokes\":[]}",
+                       "{\"medians\":[]}",
+                       "{\"medians\":[[]]}",
+                       "{\"medians\":[[[1]]]}",
+                       "{\"medians\":[[[1,\"2\"]]]}",
+                       "{\"medians\":[[[1,2]]"};
   for (const char* text : bad) {
     CharacterTemplate t;
     std::string error;
@@ -67,9 +71,7 @@ TEST(HanziData, InstalledPackageCoversGb2312) {
   std::vector<CharacterTemplate> templates;
   std::vector<char32_t> missing;
   std::string error;
-  ASSERT_TRUE(LoadCharacterTemplates(DefaultHanziDataDir(), Gb2312Hanzi(), &templates, &missing,
-                                     &error))
-      << error;
+  ASSERT_TRUE(LoadCharacterTemplates(DefaultHanziDataDir(), Gb2312Hanzi(), &templates, &missing, &error)) << error;
   EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first U+" << std::hex
                                << (missing.empty() ? 0u : unsigned(missing[0]));
   EXPECT_EQ(templates.size(), 6763u);
@@ -98,8 +100,7 @@ TEST(PadInk, SamplesAlongStrokesLikeThePadTimer) {
   pen.frameX = 3;
   pen.frameY = 19;
   // A 100-pixel horizontal stroke, a dot, and a stroke back onto its last sample.
-  const std::vector<Polyline> strokes = {
-      {{10, 20}, {110, 20}}, {{50, 50}}, {{110, 1}, {110, 1}}};
+  const std::vector<Polyline> strokes = {{{10, 20}, {110, 20}}, {{50, 50}}, {{110, 1}, {110, 1}}};
   const Ink ink = SamplePadInk(strokes, pen, 7);
   ASSERT_EQ(ink.size(), 3u);
   // 200 ms moving plus resting at both ends, one sample each 16 ms at most.
@@ -141,8 +142,7 @@ TEST(Distortion, EachFamilyKeepsTheCharacterInShape) {
   std::vector<CharacterTemplate> templates;
   std::string error;
   const std::u32string chars = U"一口乙永飞鼎囊";
-  ASSERT_TRUE(LoadCharacterTemplates(DefaultHanziDataDir(),
-                                     std::vector<char32_t>(chars.begin(), chars.end()),
+  ASSERT_TRUE(LoadCharacterTemplates(DefaultHanziDataDir(), std::vector<char32_t>(chars.begin(), chars.end()),
                                      &templates, nullptr, &error))
       << error;
   const struct {
@@ -150,14 +150,22 @@ TEST(Distortion, EachFamilyKeepsTheCharacterInShape) {
     double Distortion::*field;
     double value;
   } families[] = {
-      {"rotate", &Distortion::rotateDeg, 15},     {"shear", &Distortion::shear, 0.4},
-      {"aspect", &Distortion::aspect, 0.4},       {"elastic", &Distortion::elastic, 100},
-      {"shift", &Distortion::strokeShift, 60},    {"scale", &Distortion::strokeScale, 0.4},
-      {"trim", &Distortion::endTrim, 0.3},        {"bend", &Distortion::bend, 0.3},
-      {"tremor", &Distortion::tremor, 12},        {"perspective", &Distortion::perspective, 0.4},
-      {"shuffle", &Distortion::shuffleOrder, 1},  {"swap", &Distortion::swapNeighbours, 1},
-      {"reverse", &Distortion::reverse, 1},       {"join", &Distortion::join, 1},
-      {"component", &Distortion::componentScale, 0.4}, {"upright", &Distortion::levelHorizontals, 1},
+      {"rotate", &Distortion::rotateDeg, 15},
+      {"shear", &Distortion::shear, 0.4},
+      {"aspect", &Distortion::aspect, 0.4},
+      {"elastic", &Distortion::elastic, 100},
+      {"shift", &Distortion::strokeShift, 60},
+      {"scale", &Distortion::strokeScale, 0.4},
+      {"trim", &Distortion::endTrim, 0.3},
+      {"bend", &Distortion::bend, 0.3},
+      {"tremor", &Distortion::tremor, 12},
+      {"perspective", &Distortion::perspective, 0.4},
+      {"shuffle", &Distortion::shuffleOrder, 1},
+      {"swap", &Distortion::swapNeighbours, 1},
+      {"reverse", &Distortion::reverse, 1},
+      {"join", &Distortion::join, 1},
+      {"component", &Distortion::componentScale, 0.4},
+      {"upright", &Distortion::levelHorizontals, 1},
       {"pen-downs", &Distortion::penDowns, 1},
   };
   for (const auto& family : families) {
@@ -223,8 +231,7 @@ TEST(Distortion, PenDownsJoinStrokesToAboutTheWantedCount) {
   std::vector<CharacterTemplate> templates;
   std::string error;
   const std::u32string chars = U"鼎囊";
-  ASSERT_TRUE(LoadCharacterTemplates(DefaultHanziDataDir(),
-                                     std::vector<char32_t>(chars.begin(), chars.end()),
+  ASSERT_TRUE(LoadCharacterTemplates(DefaultHanziDataDir(), std::vector<char32_t>(chars.begin(), chars.end()),
                                      &templates, nullptr, &error))
       << error;
   for (const auto& t : templates) {
@@ -266,10 +273,9 @@ TEST(Distortion, ThinningKeepsEndsAndAboutTheWantedCount) {
 // Shapes of other origins (font glyph skeletons), one JSON object a line.
 TEST(HanziData, ReadsTemplateLinesAndNamesABadLine) {
   const std::string path = ::testing::TempDir() + "shapes.jsonl";
-  std::ofstream(path, std::ios::trunc)
-      << "{\"c\":\"十\",\"medians\":[[[100,500],[900,500]],[[500,800],[500,0]]]}\n"
-         "\n"
-         "{\"c\":\"一\",\"medians\":[[[100,450],[900,450]]]}\n";
+  std::ofstream(path, std::ios::trunc) << "{\"c\":\"十\",\"medians\":[[[100,500],[900,500]],[[500,800],[500,0]]]}\n"
+                                          "\n"
+                                          "{\"c\":\"一\",\"medians\":[[[100,450],[900,450]]]}\n";
   std::vector<CharacterTemplate> shapes;
   std::string error;
   ASSERT_TRUE(LoadTemplateLines(path, &shapes, &error)) << error;

@@ -34,16 +34,14 @@ TEST(OursEngine, RecognisesCleanSimpleCharactersFirst) {
   std::vector<dataset::CharacterTemplate> templates;
   std::string error;
   ASSERT_TRUE(dataset::LoadCharacterTemplates(
-      dataset::DefaultHanziDataDir(), std::vector<char32_t>(simple.begin(), simple.end()),
-      &templates, nullptr, &error))
+      dataset::DefaultHanziDataDir(), std::vector<char32_t>(simple.begin(), simple.end()), &templates, nullptr, &error))
       << error;
   ASSERT_EQ(templates.size(), simple.size());
   for (const auto& t : templates) {
     const Ink ink = dataset::SamplePadInk(dataset::PlaceOnPad(t.strokes, {}), {}, 5);
     const auto top = Top(ink, 10);
     ASSERT_FALSE(top.empty());
-    EXPECT_EQ(top[0], t.character) << dataset::Utf8(t.character) << " read as "
-                                   << dataset::Utf8(top[0]);
+    EXPECT_EQ(top[0], t.character) << dataset::Utf8(t.character) << " read as " << dataset::Utf8(top[0]);
   }
 }
 
@@ -75,7 +73,8 @@ TEST(OursEngine, RecognisesHandDrawnStrokes) {
       {U'十', 1, {line(62, 110, 185, 106, 8), line(124, 40, 121, 190, 11)}},
       {U'二', 1, {line(80, 80, 170, 78, 6), line(55, 150, 195, 148, 10)}},
       {U'人', 1, {line(125, 40, 70, 180, 9), line(118, 95, 190, 178, 7)}},
-      {U'口', 2,
+      {U'口',
+       2,
        {line(70, 60, 72, 170, 7),
         [&] {  // the top and the right side in one go
           InkStroke s = line(70, 60, 180, 62, 7);
@@ -85,14 +84,15 @@ TEST(OursEngine, RecognisesHandDrawnStrokes) {
         }(),
         line(72, 166, 176, 165, 7)}},
       // Joined up, as fast writing does: the pen never lifts.
-      {U'十', 3, {Joined({line(62, 110, 185, 106, 8), line(185, 106, 124, 40, 5),
-                          line(124, 40, 121, 190, 11)})}},
-      {U'口', 3, {Joined({line(70, 60, 72, 170, 7), line(72, 170, 70, 60, 4),
-                          line(70, 60, 180, 62, 7), line(180, 62, 176, 170, 7),
-                          line(176, 170, 72, 166, 7)})}},
-      {U'大', 3, {Joined({line(60, 95, 190, 92, 8), line(190, 92, 126, 35, 5),
-                          line(126, 35, 118, 110, 5), line(118, 110, 62, 185, 6),
-                          line(62, 185, 124, 118, 5), line(124, 118, 192, 186, 6)})}},
+      {U'十', 3, {Joined({line(62, 110, 185, 106, 8), line(185, 106, 124, 40, 5), line(124, 40, 121, 190, 11)})}},
+      {U'口',
+       3,
+       {Joined({line(70, 60, 72, 170, 7), line(72, 170, 70, 60, 4), line(70, 60, 180, 62, 7),
+                line(180, 62, 176, 170, 7), line(176, 170, 72, 166, 7)})}},
+      {U'大',
+       3,
+       {Joined({line(60, 95, 190, 92, 8), line(190, 92, 126, 35, 5), line(126, 35, 118, 110, 5),
+                line(118, 110, 62, 185, 6), line(62, 185, 124, 118, 5), line(124, 118, 192, 186, 6)})}},
   };
   for (const auto& c : cases) {
     const auto top = Top(c.ink, c.within);

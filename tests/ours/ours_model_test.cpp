@@ -97,8 +97,10 @@ TEST(OursModel, LoaderRejectsBrokenFilesWithAClearError) {
       {"payload size field", flip(64), "truncated"},
       {"feature grid", flip(16), "checksum"},
       {"feature weight", flip(30), "checksum"},
-      {"text file", "hello, I am not a model at all, really not, no, no, no, no, no, no, no, "
-                    "not one bit of it", "magic"},
+      {"text file",
+       "hello, I am not a model at all, really not, no, no, no, no, no, no, no, "
+       "not one bit of it",
+       "magic"},
   };
   for (const auto& c : cases) {
     Model m;
@@ -137,12 +139,10 @@ TEST(OursModel, LoaderRejectsImpossibleValuesUnderAValidChecksum) {
 }
 
 TEST(OursTraining, OutputIsDeterministicWhateverTheThreadCount) {
-  std::vector<char32_t> chars(dataset::Gb2312Level1().begin(),
-                              dataset::Gb2312Level1().begin() + 40);
+  std::vector<char32_t> chars(dataset::Gb2312Level1().begin(), dataset::Gb2312Level1().begin() + 40);
   std::vector<dataset::CharacterTemplate> templates;
   std::string error;
-  ASSERT_TRUE(dataset::LoadCharacterTemplates(dataset::DefaultHanziDataDir(), chars, &templates,
-                                              nullptr, &error))
+  ASSERT_TRUE(dataset::LoadCharacterTemplates(dataset::DefaultHanziDataDir(), chars, &templates, nullptr, &error))
       << error;
   train::TrainOptions options;
   options.samplesPerClass = 6;
@@ -170,12 +170,10 @@ TEST(OursTraining, OutputIsDeterministicWhateverTheThreadCount) {
 // Shapes from fonts take part in the training, and the model still depends on
 // nothing but the inputs.
 TEST(OursTraining, FontShapesArePartOfTheTrainingAndStayDeterministic) {
-  std::vector<char32_t> chars(dataset::Gb2312Level1().begin(),
-                              dataset::Gb2312Level1().begin() + 30);
+  std::vector<char32_t> chars(dataset::Gb2312Level1().begin(), dataset::Gb2312Level1().begin() + 30);
   std::vector<dataset::CharacterTemplate> templates;
   std::string error;
-  ASSERT_TRUE(dataset::LoadCharacterTemplates(dataset::DefaultHanziDataDir(), chars, &templates,
-                                              nullptr, &error))
+  ASSERT_TRUE(dataset::LoadCharacterTemplates(dataset::DefaultHanziDataDir(), chars, &templates, nullptr, &error))
       << error;
   // A stand-in font: every template squeezed to a tall, narrow shape.
   std::vector<dataset::CharacterTemplate> font = templates;

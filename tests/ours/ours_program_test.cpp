@@ -51,8 +51,8 @@ TEST(OursProgram, RefusesToStartOnAModelItCannotTrust) {
     EXPECT_EQ(said.find("listening"), std::string::npos) << c.name << ": " << said;
   }
 
-  testing::ChildProcess service(LANJIAN_RECOGNIZER_PATH, {"--listen", "127.0.0.1:0", "--engine",
-                                                          "ours", "--ours-model", LANJIAN_OURS_MODEL});
+  testing::ChildProcess service(LANJIAN_RECOGNIZER_PATH,
+                                {"--listen", "127.0.0.1:0", "--engine", "ours", "--ours-model", LANJIAN_OURS_MODEL});
   EXPECT_TRUE(service.WaitForStderr("listening", 60000)) << service.stderrText();
 }
 

@@ -179,8 +179,7 @@ TEST_F(HttpServerTest, ServesManyClientsAtOnce) {
       LoopbackConnection connection(port());
       for (int i = 0; i < kRequests; ++i) {
         const bool bad = (i + c) % 5 == 0;
-        const std::string body = bad ? "type=1&wd=1a" : "type=1&wd=" + std::to_string(c) + "a" +
-                                                            std::to_string(i);
+        const std::string body = bad ? "type=1&wd=1a" : "type=1&wd=" + std::to_string(c) + "a" + std::to_string(i);
         if (!connection.Send(PostRequest("/", body))) return;
         const HttpResponse response = connection.Receive();
         if (response.ok && response.status == (bad ? 400 : 200)) good.fetch_add(1);
@@ -329,11 +328,11 @@ TEST(HttpServer, ZinniaEngineUnderConcurrentRequests) {
   std::unique_ptr<HttpServer> server = HttpServer::Start(*engine, TestOptions(), &error);
   ASSERT_NE(server, nullptr) << error;
   const std::vector<std::string> inks = {
-      "40a100a80a100a120a100a160a100a200a100",                                    // 一
-      "40a100a120a100a200a100aa120a20a120a60a120a100a120a140a120a180",            // 十
-      "60a60a180a60aa40a150a200a150",                                             // 二
-      "120a20a110a80a80a140a40a180aa115a90a150a140a200a180",                      // 人
-      "50a40a52a160aa52a40a150a40a150a160aa55a100a148a100aa55a158a148a158",       // 日
+      "40a100a80a100a120a100a160a100a200a100",                               // 一
+      "40a100a120a100a200a100aa120a20a120a60a120a100a120a140a120a180",       // 十
+      "60a60a180a60aa40a150a200a150",                                        // 二
+      "120a20a110a80a80a140a40a180aa115a90a150a140a200a180",                 // 人
+      "50a40a52a160aa52a40a150a40a150a160aa55a100a148a100aa55a158a148a158",  // 日
   };
   std::vector<std::string> alone;
   for (const std::string& ink : inks) {

@@ -28,13 +28,13 @@ struct GoodInk {
 TEST(InkParser, ReadsEveryFormThePadWrites) {
   const GoodInk cases[] = {
       {"12a30a15a34a19a40aa40a10a40a25", "[(12,30)(15,34)(19,40)][(40,10)(40,25)]"},
-      {"", "[][]"},                                   // empty ink, or "a" alone
-      {"a", "[][][]"},                                // "aaa": strokes without samples
-      {"5a6aaa7a8", "[(5,6)][][(7,8)]"},              // a run of three "a" between strokes
+      {"", "[][]"},                       // empty ink, or "a" alone
+      {"a", "[][][]"},                    // "aaa": strokes without samples
+      {"5a6aaa7a8", "[(5,6)][][(7,8)]"},  // a run of three "a" between strokes
       {"-3a15a-2147483648a2147483647", "[(-3,15)(-2147483648,2147483647)]"},
       {"900a-40a1000a5000", "[(900,-40)(1000,5000)]"},  // beyond the pad
       {"0a0", "[(0,0)]"},
-      {"a5a6", "[][(5,6)]"},                          // begins with an empty stroke
+      {"a5a6", "[][(5,6)]"},  // begins with an empty stroke
       {"5a6a", "[(5,6)][]"},
       {"007a10", "[(7,10)]"},
   };
@@ -53,19 +53,19 @@ TEST(InkParser, TextEndingInsideAStrokeKeepsThatStroke) {
 
 TEST(InkParser, RejectsMalformedInk) {
   const char* cases[] = {
-      "12a30a15",            // odd count in the last stroke
-      "12a30a15aa40a10",     // odd count in the first stroke
-      "12",                  // one number alone
-      "12a3x",               // foreign byte
-      "12a30 ",              // space
-      "12a+30",              // plus sign
-      "12a--30",             // double minus
-      "12a-",                // minus without digits
-      "12a-a5",              // minus without digits before a separator
-      "2147483648a0",        // above 32 bits
-      "0a-2147483649",       // below 32 bits
+      "12a30a15",         // odd count in the last stroke
+      "12a30a15aa40a10",  // odd count in the first stroke
+      "12",               // one number alone
+      "12a3x",            // foreign byte
+      "12a30 ",           // space
+      "12a+30",           // plus sign
+      "12a--30",          // double minus
+      "12a-",             // minus without digits
+      "12a-a5",           // minus without digits before a separator
+      "2147483648a0",     // above 32 bits
+      "0a-2147483649",    // below 32 bits
       "99999999999999999999999999a1",
-      "12A30",               // upper-case separator
+      "12A30",  // upper-case separator
   };
   for (const char* sent : cases) {
     const InkParseResult result = ParseInkText(RebuildInkText(sent));

@@ -22,21 +22,21 @@ TEST(FormParser, ReadsTheInkFieldInEveryAcceptedShape) {
   };
   const Case cases[] = {
       {"type=1&wd=12a30a15a34", "12a30a15a34"},
-      {"wd=12a30a15a34&type=1", "12a30a15a34"},             // any order
-      {"type=1&wd=", ""},                                   // empty ink
-      {"wd=", ""},                                          // type left out
-      {"type=1&wd=12%61-3%2D4", "12a-3-4"},                 // percent-encoded bytes
-      {"%74ype=%31&%77d=5a6", "5a6"},                       // encoded names and values
-      {"&&type=1&&wd=5a6&", "5a6"},                         // empty pairs
-      {"type=1&lang=zh&wd=5a6&x", "5a6"},                   // unknown fields ignored
-      {"type=1&wd=5+6", "5 6"},                             // '+' is a space (the ink parser refuses it)
-      {"type=1&wd", ""},                                    // a name without "="
-      {"type=1&wd=1=2", "1=2"},                             // only the first "=" splits
-      {"type=1&wd=5a6\n", "5a6"},                           // a file's line end (curl @file)
+      {"wd=12a30a15a34&type=1", "12a30a15a34"},  // any order
+      {"type=1&wd=", ""},                        // empty ink
+      {"wd=", ""},                               // type left out
+      {"type=1&wd=12%61-3%2D4", "12a-3-4"},      // percent-encoded bytes
+      {"%74ype=%31&%77d=5a6", "5a6"},            // encoded names and values
+      {"&&type=1&&wd=5a6&", "5a6"},              // empty pairs
+      {"type=1&lang=zh&wd=5a6&x", "5a6"},        // unknown fields ignored
+      {"type=1&wd=5+6", "5 6"},                  // '+' is a space (the ink parser refuses it)
+      {"type=1&wd", ""},                         // a name without "="
+      {"type=1&wd=1=2", "1=2"},                  // only the first "=" splits
+      {"type=1&wd=5a6\n", "5a6"},                // a file's line end (curl @file)
       {"type=1&wd=5a6\r\n", "5a6"},
       {"wd=5a6&type=1\n", "5a6"},
-      {"type=1&wd=5a6\n\n", "5a6"},                         // a blank line after it too
-      {"type=1&wd=5a6%0A", "5a6\n"},                        // an encoded line end is data
+      {"type=1&wd=5a6\n\n", "5a6"},   // a blank line after it too
+      {"type=1&wd=5a6%0A", "5a6\n"},  // an encoded line end is data
   };
   for (const Case& c : cases) {
     const RecognitionForm form = ParseRecognitionForm(c.body);
@@ -47,17 +47,17 @@ TEST(FormParser, ReadsTheInkFieldInEveryAcceptedShape) {
 
 TEST(FormParser, RefusesBrokenForms) {
   const char* cases[] = {
-      "",                        // no wd
-      "type=1",                  // no wd
-      "type=2&wd=1a2",           // another type
+      "",               // no wd
+      "type=1",         // no wd
+      "type=2&wd=1a2",  // another type
       "type=&wd=1a2",
-      "type=1&type=1&wd=1a2",    // repeated field
+      "type=1&type=1&wd=1a2",  // repeated field
       "type=1&wd=1a2&wd=3a4",
-      "type=1&wd=1a%2",          // truncated escape
+      "type=1&wd=1a%2",  // truncated escape
       "type=1&wd=1a%",
-      "type=1&wd=1a%zz2",        // not hexadecimal
-      "type=1&WD=1a2",           // names are case-sensitive
-      "type=1\n&wd=1a2",         // a line end is dropped only at the very end
+      "type=1&wd=1a%zz2",  // not hexadecimal
+      "type=1&WD=1a2",     // names are case-sensitive
+      "type=1\n&wd=1a2",   // a line end is dropped only at the very end
   };
   for (const char* body : cases) {
     const RecognitionForm form = ParseRecognitionForm(body);
@@ -84,10 +84,10 @@ TEST(CandidateReply, SurvivesThePadsCutAndIsJson) {
       {{U'一', U'二'}, {U'一', U'二'}},
       {{}, {}},
       {twelve, std::vector<char32_t>(twelve.begin(), twelve.begin() + 10)},
-      {{U'A', U'é', U'·', U'€'}, {U'A', U'é', U'·', U'€'}},       // one-byte and other GBK characters
+      {{U'A', U'é', U'·', U'€'}, {U'A', U'é', U'·', U'€'}},  // one-byte and other GBK characters
       {{U'\U0001F600', U'ก', U'一', 0x1, 0x7f, 0xd800, 0x110000, U'二'}, {U'一', U'二'}},
-      {{U'一', U'一', U'二', U'一'}, {U'一', U'二'}},              // repeats dropped
-      {{U'{', U'}', U'\\', U'"'}, {U'{', U'}', U'\\', U'"'}},      // escaped, so the cut holds
+      {{U'一', U'一', U'二', U'一'}, {U'一', U'二'}},          // repeats dropped
+      {{U'{', U'}', U'\\', U'"'}, {U'{', U'}', U'\\', U'"'}},  // escaped, so the cut holds
   };
   for (const Case& c : cases) {
     const CandidateReply reply = BuildCandidateReply(c.candidates);
@@ -165,8 +165,7 @@ TEST(RequestHandler, AnswersEveryRouteAndRefusesBadRequests) {
 
 TEST(RequestHandler, HandsTheEngineTheRebuiltInkAndRepliesItsCandidates) {
   testing::FakeEngine engine({U'十', U'千'});
-  const ServiceReply reply =
-      HandleServiceRequest(engine, "POST", "/", "wd=12a30a15a34aa40a10a40a25&type=1");
+  const ServiceReply reply = HandleServiceRequest(engine, "POST", "/", "wd=12a30a15a34aa40a10a40a25&type=1");
   ASSERT_EQ(reply.status, 200);
   EXPECT_EQ(reply.candidates, 2u);
   EXPECT_EQ(CutCandidatePieces(reply.body), (std::vector<std::string>{"u5341", "u5343"}));

@@ -32,8 +32,7 @@ const std::string kProgram = LANJIAN_RECOGNIZER_PATH;
 std::uint16_t ListeningPort(const std::string& log) {
   const std::string marker = "listening on http://127.0.0.1:";
   const std::size_t at = log.find(marker);
-  return at == std::string::npos ? 0
-                                 : static_cast<std::uint16_t>(std::atoi(log.c_str() + at + marker.size()));
+  return at == std::string::npos ? 0 : static_cast<std::uint16_t>(std::atoi(log.c_str() + at + marker.size()));
 }
 
 TEST(CommandLine, ReadsOptionsAndRefusesBadOnes) {
@@ -44,8 +43,8 @@ TEST(CommandLine, ReadsOptionsAndRefusesBadOnes) {
   EXPECT_GE(defaults.options.server.threads, 1u);
   EXPECT_EQ(defaults.options.engine, OursEngineBuilt() ? "ours" : "zinnia");
 
-  const CommandLine set = ParseCommandLine(
-      {"--listen", "[::1]:9000", "--threads=3", "--model", "/tmp/m.model", "--engine=zinnia"});
+  const CommandLine set =
+      ParseCommandLine({"--listen", "[::1]:9000", "--threads=3", "--model", "/tmp/m.model", "--engine=zinnia"});
   ASSERT_TRUE(set.ok) << set.error;
   EXPECT_EQ(set.options.server.host, "::1");
   EXPECT_EQ(set.options.server.port, 9000);
@@ -55,9 +54,19 @@ TEST(CommandLine, ReadsOptionsAndRefusesBadOnes) {
   EXPECT_EQ(ParseCommandLine({"--listen=localhost:0"}).options.server.host, "127.0.0.1");
 
   const std::vector<std::vector<std::string>> bad = {
-      {"--listen"}, {"--listen", "8461"}, {"--listen", "127.0.0.1:70000"}, {"--listen", "127.0.0.1:"},
-      {"--listen", ":80"}, {"--threads", "0"}, {"--threads", "many"}, {"--threads", "1000"},
-      {"--model", ""}, {"--engine", "magic"}, {"--verbose"}, {"extra"}, {"--help=yes"},
+      {"--listen"},
+      {"--listen", "8461"},
+      {"--listen", "127.0.0.1:70000"},
+      {"--listen", "127.0.0.1:"},
+      {"--listen", ":80"},
+      {"--threads", "0"},
+      {"--threads", "many"},
+      {"--threads", "1000"},
+      {"--model", ""},
+      {"--engine", "magic"},
+      {"--verbose"},
+      {"extra"},
+      {"--help=yes"},
   };
   for (const auto& args : bad) {
     const CommandLine parsed = ParseCommandLine(args);
@@ -80,8 +89,8 @@ TEST(RecognizerProgram, HelpAndStartUpFailuresExitClearly) {
   }
   {
     // A log file that cannot be written is reported, and the service runs on.
-    ChildProcess unwritableLog(kProgram, {"--engine", "zinnia", "--listen", "127.0.0.1:0", "--log-file",
-                                          "/nonexistent-folder/service.log"});
+    ChildProcess unwritableLog(
+        kProgram, {"--engine", "zinnia", "--listen", "127.0.0.1:0", "--log-file", "/nonexistent-folder/service.log"});
     EXPECT_TRUE(unwritableLog.WaitForStderr("listening on", 30000)) << unwritableLog.stderrText();
     EXPECT_NE(unwritableLog.stderrText().find("cannot open the log file /nonexistent-folder/service.log"),
               std::string::npos);
@@ -140,10 +149,8 @@ TEST(RecognizerProgram, EveryBadModelGivesOneLineNamingItAndExitOne) {
   const std::string empty = folder + "/empty.model";
   std::ofstream(empty).close();
   std::vector<std::vector<std::string>> cases = {
-      {"--engine", "zinnia", "--model", damaged},
-      {"--engine", "zinnia", "--model", truncated},
-      {"--engine", "zinnia", "--model", empty},
-      {"--engine", "zinnia", "--model", folder + "/a-folder"},
+      {"--engine", "zinnia", "--model", damaged},     {"--engine", "zinnia", "--model", truncated},
+      {"--engine", "zinnia", "--model", empty},       {"--engine", "zinnia", "--model", folder + "/a-folder"},
       {"--engine", "zinnia", "--model", "/dev/null"},
   };
   if (OursEngineBuilt()) {
@@ -188,8 +195,7 @@ TEST(RecognizerProgram, ServesLogsEachRequestAndStopsOnSignals) {
     EXPECT_TRUE(service.WaitForStderr("POST / 400", 10000));
     EXPECT_NE(service.stderrText().find("POST / 200 in=" + std::to_string(body.size()) + " out="), std::string::npos)
         << service.stderrText();
-    EXPECT_NE(service.stderrText().find("candidates=" + std::to_string(pieces.size())),
-              std::string::npos);
+    EXPECT_NE(service.stderrText().find("candidates=" + std::to_string(pieces.size())), std::string::npos);
 
     service.Signal(stopSignal);
     EXPECT_EQ(service.Wait(15000), 0);
@@ -220,8 +226,8 @@ TEST(RecognizerProgram, StopDuringLoadAnswersEveryRequestReceived) {
     clients.emplace_back([&, c] {
       testing::LoopbackConnection connection(port, 20000);
       for (int i = 0;; ++i) {
-        const std::string body = "type=1&wd=" + std::to_string(40 + c) + "a100a120a100a200a" +
-                                 std::to_string(100 + i % 50);
+        const std::string body =
+            "type=1&wd=" + std::to_string(40 + c) + "a100a120a100a200a" + std::to_string(100 + i % 50);
         const int sentIn = phase.load();
         if (!connection.Send(testing::PostRequest("/", body))) return;
         const testing::HttpResponse reply = connection.Receive();

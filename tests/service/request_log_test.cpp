@@ -33,7 +33,8 @@ TEST(RequestLog, FormatsOneLineWithUnprintableBytesEscaped) {
 
 TEST(RequestLog, LogFileMovesAsideWhenFullAndStaysBounded) {
   const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("lanjian-log-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-日志");
+      std::filesystem::temp_directory_path() /
+      ("lanjian-log-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-日志");
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::filesystem::path log = folder / "service.log";
@@ -81,9 +82,14 @@ TEST(RequestLog, NoLineHoldsMoreThanItsCapWhateverTheClientSends) {
       {std::string(kMaxLogTextBytes, 'x'), "xxx\n"},
       {std::string(kMaxLogTextBytes + 1, 'x'), "xxx...\n"},
       {std::string(32 * 1024, 'x'), "xxx...\n"},
-      {[&] { std::string t = std::string(kMaxLogTextBytes - 1, 'x'); return t + chinese; }(), "x...\n"},
+      {[&] {
+         std::string t = std::string(kMaxLogTextBytes - 1, 'x');
+         return t + chinese;
+       }(),
+       "x...\n"},
   };
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
       ("lanjian-log-cap-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);

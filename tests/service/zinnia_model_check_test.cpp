@@ -54,13 +54,13 @@ TEST(ZinniaModelCheck, AcceptsWellFormedModelsAndRefusesDamagedOnes) {
   const std::vector<std::string> damaged = {
       "",
       good.substr(0, 11),
-      withU32(0, 0x12345678),           // magic
-      withU32(4, 2),                    // version
-      withU32(8, 0xffffffffu),          // count: the library would allocate 4 billion entries
-      withU32(8, 4),                    // one more than there are
-      withU32(8, 2),                    // one fewer: bytes left over
+      withU32(0, 0x12345678),   // magic
+      withU32(4, 2),            // version
+      withU32(8, 0xffffffffu),  // count: the library would allocate 4 billion entries
+      withU32(8, 4),            // one more than there are
+      withU32(8, 2),            // one fewer: bytes left over
       unterminated,
-      noEndMarker,                      // the last list runs into the end of the file
+      noEndMarker,  // the last list runs into the end of the file
   };
   for (std::size_t i = 0; i < damaged.size(); ++i) {
     problem.clear();

@@ -144,13 +144,15 @@ BOOL CALLBACK EachChild(HWND window, LPARAM param) {
       Handle(window).c_str(), static_cast<long>(GetDlgCtrlID(window)), Json(cls).c_str(),
       Json(WindowText(window)).c_str(), Rect(r).c_str(), static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
       static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)), IsWindowVisible(window) ? 1 : 0,
-      IsWindowEnabled(window) ? 1 : 0, Handle(reinterpret_cast<void*>(fontHandle)).c_str(),
-      hasFont ? font.lfHeight : 0, hasFont ? font.lfWeight : 0, hasFont ? font.lfCharSet : -1,
-      Json(hasFont ? Utf8(font.lfFaceName) : "").c_str(), static_cast<int>(checked));
+      IsWindowEnabled(window) ? 1 : 0, Handle(reinterpret_cast<void*>(fontHandle)).c_str(), hasFont ? font.lfHeight : 0,
+      hasFont ? font.lfWeight : 0, hasFont ? font.lfCharSet : -1, Json(hasFont ? Utf8(font.lfFaceName) : "").c_str(),
+      static_cast<int>(checked));
   return TRUE;
 }
 
-HWND ParseHandle(const char* text) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(text, nullptr, 10))); }
+HWND ParseHandle(const char* text) {
+  return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(text, nullptr, 10)));
+}
 
 DWORD_PTR Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   DWORD_PTR result = 0;
@@ -198,8 +200,10 @@ int main(int argc, char** argv) {
   } else if (command == "slider" && argc >= 3) {
     HWND slider = ParseHandle(argv[2]);
     std::printf("{\"pos\":%lu,\"min\":%lu,\"max\":%lu,\"line\":%lu,\"page\":%lu}\n",
-                static_cast<unsigned long>(Ask(slider, TBM_GETPOS)), static_cast<unsigned long>(Ask(slider, TBM_GETRANGEMIN)),
-                static_cast<unsigned long>(Ask(slider, TBM_GETRANGEMAX)), static_cast<unsigned long>(Ask(slider, TBM_GETLINESIZE)),
+                static_cast<unsigned long>(Ask(slider, TBM_GETPOS)),
+                static_cast<unsigned long>(Ask(slider, TBM_GETRANGEMIN)),
+                static_cast<unsigned long>(Ask(slider, TBM_GETRANGEMAX)),
+                static_cast<unsigned long>(Ask(slider, TBM_GETLINESIZE)),
                 static_cast<unsigned long>(Ask(slider, TBM_GETPAGESIZE)));
   } else if (command == "clipboard") {
     return Clipboard();

@@ -46,8 +46,9 @@ void Answer(SOCKET client) {
   }
   const bool health = head.rfind("GET /healthz ", 0) == 0;
   const std::string body = health ? "ok" : "{\"c\":\"\",\"v\":1}";
-  const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  const std::string reply =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\nConnection: close\r\n\r\n" + body;
   send(client, reply.data(), static_cast<int>(reply.size()), 0);
   shutdown(client, SD_SEND);
 }

@@ -16,7 +16,9 @@
 
 namespace {
 
-HWND ParseHandle(const char* text) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(text, nullptr, 10))); }
+HWND ParseHandle(const char* text) {
+  return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(text, nullptr, 10)));
+}
 
 int Number(const char* text) { return static_cast<int>(std::strtol(text, nullptr, 10)); }
 
@@ -37,8 +39,8 @@ bool Run(int argc, char** argv) {
   }
   if (!std::strcmp(command, "setsel") && argc == 5) {
     DWORD_PTR result = 0;
-    return SendMessageTimeoutW(window, EM_SETSEL, Number(argv[3]), Number(argv[4]), SMTO_ABORTIFHUNG, 2000,
-                               &result) != 0;
+    return SendMessageTimeoutW(window, EM_SETSEL, Number(argv[3]), Number(argv[4]), SMTO_ABORTIFHUNG, 2000, &result) !=
+           0;
   }
   if (!std::strcmp(command, "send") && argc == 6) {
     DWORD_PTR result = 0;

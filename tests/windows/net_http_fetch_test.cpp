@@ -64,8 +64,10 @@ Request Parse(const std::string& raw) {
     std::size_t end = head.find("\r\n", start);
     if (end == std::string::npos) end = head.size();
     const std::string line = head.substr(start, end - start);
-    if (first) r.requestLine = line;
-    else r.headerLines.push_back(line);
+    if (first)
+      r.requestLine = line;
+    else
+      r.headerLines.push_back(line);
     first = false;
     start = end + 2;
   }
@@ -226,7 +228,6 @@ TEST_F(HttpFetchTest, PutSendsNothingReturnsEmptyAndClosesEachHandleOnce) {
   ExpectThreeHandlesClosedOnce(Closes());
 }
 
-
 // The cookies the platform's store holds for a url, as "a=1; b=2".
 std::string StoredCookies(const std::string& url) {
   char buffer[4096] = {};
@@ -260,8 +261,8 @@ TEST_F(HttpFetchTest, CookiesAreSentAsWrittenCollectedAndStoredAsAsked) {
     std::string sendCookies;
     bool storeCookies;
     std::string setCookieLines;
-    std::string ownCookieLine;   // the line this code adds, empty for none
-    bool storeSent;              // the platform adds the stored cookie (no 0x00080000 flag)
+    std::string ownCookieLine;  // the line this code adds, empty for none
+    bool storeSent;             // the platform adds the stored cookie (no 0x00080000 flag)
     std::string received;
     std::string storedAfter;     // must be in the store afterwards ("" for none expected)
     std::string notStoredAfter;  // must not be in the store afterwards
@@ -272,8 +273,7 @@ TEST_F(HttpFetchTest, CookiesAreSentAsWrittenCollectedAndStoredAsAsked) {
       {" a=1 ", true, "Set-Cookie: SID=ab12; path=/\r\nSet-Cookie: lang=zh; path=/\r\n", "Cookie:  a=1 ", true,
        "SID=ab12; lang=zh", "SID=ab12", ""},
       // Not collected: a lower-case name, a value without ";" after it, an empty value.
-      {"", false, "set-cookie: lower=1; path=/\r\nSet-Cookie: y=5\r\nSet-Cookie: x=; path=/\r\n", "", true, "",
-       "", ""},
+      {"", false, "set-cookie: lower=1; path=/\r\nSet-Cookie: y=5\r\nSet-Cookie: x=; path=/\r\n", "", true, "", "", ""},
   };
   for (const Case& c : cases) {
     TestServer server;
@@ -310,7 +310,6 @@ TEST_F(HttpFetchTest, CookiesAreSentAsWrittenCollectedAndStoredAsAsked) {
   }
 }
 
-
 }  // namespace
 
 namespace {
@@ -326,8 +325,7 @@ TEST_F(HttpFetchTest, AServerThatAnswersTooLateGivesEmptyAndTheLateWorkerTouches
     const int threadsBefore = ThreadsOfThisProcess();
     std::string cookies = "unchanged", headers = "unchanged";
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(HttpFetch(server.url + "/", "POST", "type=1&wd=", "", &cookies, "", 1, false, "", "", "", &headers),
-              "");
+    EXPECT_EQ(HttpFetch(server.url + "/", "POST", "type=1&wd=", "", &cookies, "", 1, false, "", "", "", &headers), "");
     const double waited = SecondsSince(start);
     EXPECT_GE(waited, 0.9);
     EXPECT_LT(waited, 10.0);  // not the 90 s default, nor a hang
@@ -418,9 +416,9 @@ TEST_F(HttpFetchTest, ACallerThatLosesInterestReturnsAtOnceAndItsWorkerEndsWithI
   StartTestServer(server, OkResponse("never"), -1);
   const int threadsBefore = ThreadsOfThisProcess();
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(HttpFetchWhileWanted(server.url + "/", "POST", "type=1&wd=1a2", 4,
-                                 [&] { return SecondsSince(start) < 0.3; }),
-            "");
+  EXPECT_EQ(
+      HttpFetchWhileWanted(server.url + "/", "POST", "type=1&wd=1a2", 4, [&] { return SecondsSince(start) < 0.3; }),
+      "");
   const double back = SecondsSince(start);
   EXPECT_LT(back, 2.0);
   EXPECT_TRUE(Closes().empty()) << "the caller closed a handle";

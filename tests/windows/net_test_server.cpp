@@ -108,6 +108,6 @@ void StopTestServer(TestServer& server) {
 }
 
 std::string OkResponse(const std::string& body, const std::string& headerLines) {
-  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\nConnection: close\r\n" + headerLines + "\r\n" + body;
+  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
+         headerLines + "\r\n" + body;
 }

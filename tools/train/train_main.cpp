@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
   } else if (chars == "level1") {
     wanted = dataset::Gb2312Level1();
   } else if (ParseInt(chars, 2, 6763, &limit)) {
-    wanted.assign(dataset::Gb2312Hanzi().begin(),
-                  dataset::Gb2312Hanzi().begin() + static_cast<std::ptrdiff_t>(limit));
+    wanted.assign(dataset::Gb2312Hanzi().begin(), dataset::Gb2312Hanzi().begin() + static_cast<std::ptrdiff_t>(limit));
   } else {
     return Usage("--chars takes gb2312, level1 or a count");
   }
@@ -130,8 +129,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!missing.empty()) {
-    std::fprintf(stderr, "lanjian-train-ours: %zu characters have no template in %s\n",
-                 missing.size(), data.c_str());
+    std::fprintf(stderr, "lanjian-train-ours: %zu characters have no template in %s\n", missing.size(), data.c_str());
     return 1;
   }
   for (std::size_t at = 0; at < fontFiles.size();) {
@@ -161,8 +159,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
     return 1;
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("wrote %s in %.1f s\n", out.c_str(), seconds);
   return 0;
 }

@@ -21,8 +21,7 @@ constexpr std::size_t kBatchClasses = 32;
 
 // Runs body(i) for i in [0, count) on `threads` threads; results go to
 // slots indexed by i, so the schedule never shows in them.
-void ParallelFor(std::size_t count, std::int32_t threads,
-                 const std::function<void(std::size_t)>& body) {
+void ParallelFor(std::size_t count, std::int32_t threads, const std::function<void(std::size_t)>& body) {
   const std::size_t workers = std::max<std::size_t>(1, static_cast<std::size_t>(threads));
   if (workers == 1 || count < 2) {
     for (std::size_t i = 0; i < count; ++i) body(i);
@@ -40,8 +39,7 @@ void ParallelFor(std::size_t count, std::int32_t threads,
 // For each class, its shapes from the font sources (those that have it).
 using FontShapes = std::vector<std::vector<const dataset::CharacterTemplate*>>;
 
-FontShapes IndexFonts(const std::vector<dataset::CharacterTemplate>& templates,
-                      const TrainOptions& options) {
+FontShapes IndexFonts(const std::vector<dataset::CharacterTemplate>& templates, const TrainOptions& options) {
   std::map<char32_t, std::size_t> classOf;
   for (std::size_t c = 0; c < templates.size(); ++c) classOf[templates[c].character] = c;
   FontShapes shapes(templates.size());
@@ -55,9 +53,8 @@ FontShapes IndexFonts(const std::vector<dataset::CharacterTemplate>& templates,
 }
 
 // Feature rows of every augmented ink of classes [first, last), class by class.
-RowMatrixF BatchFeatures(const std::vector<dataset::CharacterTemplate>& templates,
-                         const FontShapes& fonts, std::size_t first, std::size_t last,
-                         const TrainOptions& options) {
+RowMatrixF BatchFeatures(const std::vector<dataset::CharacterTemplate>& templates, const FontShapes& fonts,
+                         std::size_t first, std::size_t last, const TrainOptions& options) {
   const std::size_t S = static_cast<std::size_t>(options.samplesPerClass);
   const std::int32_t D = options.features.Dimension();
   RowMatrixF rows(static_cast<Eigen::Index>((last - first) * S), D);
@@ -70,19 +67,17 @@ RowMatrixF BatchFeatures(const std::vector<dataset::CharacterTemplate>& template
     if (!fonts[c].empty() && s > 0 && s <= fontSamples) {
       character = fonts[c][(s - 1) % fonts[c].size()];
     }
-    const Ink ink = TrainingInk(*character, options.seed, static_cast<std::int32_t>(s),
-                                options.augment, options.natural);
+    const Ink ink =
+        TrainingInk(*character, options.seed, static_cast<std::int32_t>(s), options.augment, options.natural);
     std::vector<float> features;
     ours::ExtractFeatures(ink, options.features, &features);
-    rows.row(static_cast<Eigen::Index>(i)) =
-        Eigen::Map<const Eigen::RowVectorXf>(features.data(), D);
+    rows.row(static_cast<Eigen::Index>(i)) = Eigen::Map<const Eigen::RowVectorXf>(features.data(), D);
   });
   return rows;
 }
 
 std::string Seconds(std::chrono::steady_clock::time_point since) {
-  const double s =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
   char text[32];
   std::snprintf(text, sizeof text, "%.1f s", s);
   return text;
@@ -90,17 +85,15 @@ std::string Seconds(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
-bool TrainModel(const std::vector<dataset::CharacterTemplate>& templates,
-                const TrainOptions& options, const Progress& progress, ours::Model* model,
-                std::string* error) {
+bool TrainModel(const std::vector<dataset::CharacterTemplate>& templates, const TrainOptions& options,
+                const Progress& progress, ours::Model* model, std::string* error) {
   const auto start = std::chrono::steady_clock::now();
   const std::size_t C = templates.size();
   const std::size_t S = static_cast<std::size_t>(options.samplesPerClass);
   const std::int32_t D = options.features.Dimension();
   const std::int32_t d = options.reducedDim;
   const std::int32_t k = options.axisCount;
-  if (!options.features.Valid() || C < 2 || S < 2 || d < 1 || d > D ||
-      k < 0 || k >= d || options.shortlist < 1) {
+  if (!options.features.Valid() || C < 2 || S < 2 || d < 1 || d > D || k < 0 || k >= d || options.shortlist < 1) {
     *error = "training options out of range";
     return false;
   }
@@ -118,16 +111,14 @@ bool TrainModel(const std::vector<dataset::CharacterTemplate>& templates,
     const std::size_t last = std::min(C, first + kBatchClasses);
     RowMatrixF rows = BatchFeatures(templates, fonts, first, last, options);
     for (std::size_t c = first; c < last; ++c) {
-      auto block = rows.middleRows(static_cast<Eigen::Index>((c - first) * S),
-                                   static_cast<Eigen::Index>(S));
+      auto block = rows.middleRows(static_cast<Eigen::Index>((c - first) * S), static_cast<Eigen::Index>(S));
       const Eigen::RowVectorXd mean = block.cast<double>().colwise().mean();
       classMeans.col(static_cast<Eigen::Index>(c)) = mean.transpose();
       block.rowwise() -= mean.cast<float>();
     }
     within.noalias() += (rows.transpose() * rows).cast<double>();
     if (progress && (first / kBatchClasses) % 40 == 0) {
-      progress("features: " + std::to_string(last) + "/" + std::to_string(C) + " classes, " +
-               Seconds(start));
+      progress("features: " + std::to_string(last) + "/" + std::to_string(C) + " classes, " + Seconds(start));
     }
   }
   const double N = static_cast<double>(C * S);
@@ -171,19 +162,16 @@ bool TrainModel(const std::vector<dataset::CharacterTemplate>& templates,
   for (std::size_t first = 0; first < C; first += kBatchClasses) {
     const std::size_t last = std::min(C, first + kBatchClasses);
     const RowMatrixF rows = BatchFeatures(templates, fonts, first, last, options);
-    const RowMatrixF reduced =
-        (rows.rowwise() - m.inputMean.transpose()) * m.projection.transpose();
+    const RowMatrixF reduced = (rows.rowwise() - m.inputMean.transpose()) * m.projection.transpose();
     ParallelFor(last - first, options.threads, [&](std::size_t i) {
       const std::size_t c = first + i;
       const Eigen::MatrixXd y =
-          reduced.middleRows(static_cast<Eigen::Index>(i * S), static_cast<Eigen::Index>(S))
-              .cast<double>();
+          reduced.middleRows(static_cast<Eigen::Index>(i * S), static_cast<Eigen::Index>(S)).cast<double>();
       const Eigen::RowVectorXd mean = y.colwise().mean();
       const Eigen::MatrixXd centred = y.rowwise() - mean;
       Eigen::MatrixXd cov = centred.transpose() * centred / static_cast<double>(S);
       // The pooled within-class covariance is the identity after LDA.
-      cov = (1 - options.shrink) * cov +
-            options.shrink * Eigen::MatrixXd::Identity(d, d);
+      cov = (1 - options.shrink) * cov + options.shrink * Eigen::MatrixXd::Identity(d, d);
       Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eig(cov);
       const auto& values = eig.eigenvalues();  // ascending
       m.means.row(static_cast<Eigen::Index>(c)) = mean.cast<float>();
@@ -193,8 +181,7 @@ bool TrainModel(const std::vector<dataset::CharacterTemplate>& templates,
         Eigen::Index at;
         v.cwiseAbs().maxCoeff(&at);
         if (v[at] < 0) v = -v;
-        m.eigenvalues(static_cast<Eigen::Index>(c), j) =
-            static_cast<float>(std::max(values[d - 1 - j], 1e-6));
+        m.eigenvalues(static_cast<Eigen::Index>(c), j) = static_cast<float>(std::max(values[d - 1 - j], 1e-6));
         m.eigenvectors.row(static_cast<Eigen::Index>(c) * k + j) = v.transpose().cast<float>();
         kept += values[d - 1 - j];
       }
@@ -207,14 +194,14 @@ bool TrainModel(const std::vector<dataset::CharacterTemplate>& templates,
   double average = 0;
   for (double r : rest) average += r;
   average /= static_cast<double>(C);
-  m.residual = Eigen::VectorXf::Constant(static_cast<Eigen::Index>(C),
-                                         static_cast<float>(average * options.residualScale));
+  m.residual =
+      Eigen::VectorXf::Constant(static_cast<Eigen::Index>(C), static_cast<float>(average * options.residualScale));
   // Axes whose variance falls below the residual would be counted as tighter than the rest.
   m.eigenvalues = m.eigenvalues.cwiseMax(m.residual[0]);
   m.penalty.resize(static_cast<Eigen::Index>(C));
   for (std::size_t c = 0; c < C; ++c) {
-    const bool common = std::find(options.common.begin(), options.common.end(),
-                                  templates[c].character) != options.common.end();
+    const bool common =
+        std::find(options.common.begin(), options.common.end(), templates[c].character) != options.common.end();
     m.penalty[static_cast<Eigen::Index>(c)] = common ? 0.0f : static_cast<float>(options.rarePenalty);
   }
   if (progress) progress("done, " + Seconds(start));

@@ -21,11 +21,11 @@ std::uint64_t MixSeed(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
   return SplitMix(SplitMix(SplitMix(a) ^ b) ^ c);
 }
 
-Ink TrainingInk(const dataset::CharacterTemplate& character, std::uint64_t seed,
-                std::int32_t sampleIndex, double strength, double natural) {
+Ink TrainingInk(const dataset::CharacterTemplate& character, std::uint64_t seed, std::int32_t sampleIndex,
+                double strength, double natural) {
   using dataset::Uniform;
-  std::mt19937 rng(static_cast<std::uint32_t>(MixSeed(seed, character.character,
-                                                      static_cast<std::uint64_t>(sampleIndex))));
+  std::mt19937 rng(
+      static_cast<std::uint32_t>(MixSeed(seed, character.character, static_cast<std::uint64_t>(sampleIndex))));
   dataset::Distortion d;
   // Each family on its own strength, so that mild and wild mix in one ink.
   auto level = [&rng, strength] { return strength * Uniform(rng, 0, 1); };
@@ -71,8 +71,7 @@ Ink TrainingInk(const dataset::CharacterTemplate& character, std::uint64_t seed,
   pen.speedPxPerMs = fast ? Uniform(rng, 0.3, 2.0) : Uniform(rng, 0.15, 0.8);
   pen.samplePeriodMs = Uniform(rng, 15, 16.5);
   pen.dwellMs = Uniform(rng, 0, 40);
-  Ink ink = dataset::SamplePadInk(dataset::PlaceOnPad(strokes, box), pen,
-                                  static_cast<std::uint32_t>(rng()));
+  Ink ink = dataset::SamplePadInk(dataset::PlaceOnPad(strokes, box), pen, static_cast<std::uint32_t>(rng()));
   if (natural > 0 && sampleIndex > 0) {
     // Recorders that keep about ten points a pen-down, or only the turns.
     const double thin = Uniform(rng, 0, 1);

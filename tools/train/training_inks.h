@@ -16,8 +16,8 @@ namespace lanjian::train {
 // the inks imitates fast natural writing (strokes joined by the pen's path,
 // upright, uneven parts, shaky); with `natural` above 0 some inks are also
 // thinned to about ten points a pen-down or to their key points.
-Ink TrainingInk(const dataset::CharacterTemplate& character, std::uint64_t seed,
-                std::int32_t sampleIndex, double strength = 1.0, double natural = 0.0);
+Ink TrainingInk(const dataset::CharacterTemplate& character, std::uint64_t seed, std::int32_t sampleIndex,
+                double strength = 1.0, double natural = 0.0);
 
 // A well-mixed 64-bit seed from several numbers.
 std::uint64_t MixSeed(std::uint64_t a, std::uint64_t b, std::uint64_t c = 0);

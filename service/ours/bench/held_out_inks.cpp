@@ -20,16 +20,15 @@ std::uint64_t Mix(std::uint64_t x) {
 }  // namespace
 
 const std::vector<std::string>& HeldOutSetNames() {
-  static const std::vector<std::string> names = {"clean",     "bent",  "perspective", "cursive",
-                                                  "order",     "keypoints", "mixed", "messy",
-                                                  "natural"};
+  static const std::vector<std::string> names = {"clean",     "bent",  "perspective", "cursive", "order",
+                                                 "keypoints", "mixed", "messy",       "natural"};
   return names;
 }
 
-bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& character,
-                std::uint64_t seed, std::int32_t index, Ink* ink) {
-  std::mt19937 rng(static_cast<std::uint32_t>(
-      Mix(Mix(seed ^ 0x5eedull) ^ character.character) ^ static_cast<std::uint64_t>(index)));
+bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& character, std::uint64_t seed,
+                std::int32_t index, Ink* ink) {
+  std::mt19937 rng(
+      static_cast<std::uint32_t>(Mix(Mix(seed ^ 0x5eedull) ^ character.character) ^ static_cast<std::uint64_t>(index)));
   dataset::Distortion d;
   bool keyPoints = false, thin = false;
   if (set == "clean") {
@@ -114,8 +113,7 @@ bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& charac
   dataset::PadPen pen;
   pen.speedPxPerMs = set == "natural" ? Uniform(rng, 0.5, 1.5) : Uniform(rng, 0.2, 0.7);
   pen.dwellMs = Uniform(rng, 0, 40);
-  *ink = dataset::SamplePadInk(dataset::PlaceOnPad(strokes, box), pen,
-                               static_cast<std::uint32_t>(rng()));
+  *ink = dataset::SamplePadInk(dataset::PlaceOnPad(strokes, box), pen, static_cast<std::uint32_t>(rng()));
   if (keyPoints) *ink = dataset::KeepKeyPoints(*ink, 2.0);
   if (thin) *ink = dataset::ThinInk(*ink, 10);
   return true;

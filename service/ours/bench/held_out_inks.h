@@ -17,7 +17,7 @@ namespace lanjian::bench {
 const std::vector<std::string>& HeldOutSetNames();
 
 // One ink of the named set; false for an unknown set name.
-bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& character,
-                std::uint64_t seed, std::int32_t index, Ink* ink);
+bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& character, std::uint64_t seed,
+                std::int32_t index, Ink* ink);
 
 }  // namespace lanjian::bench

@@ -107,10 +107,9 @@ struct Tally {
   int total = 0, top1 = 0, top10 = 0;
   std::vector<double> ms, cpu;
   void Print(const std::string& set, const std::string& engine) {
-    std::printf("| %-11s | %-6s | %5d | %6.1f %% | %6.1f %% | %7.3f | %7.3f | %7.3f | %7.3f |\n",
-                set.c_str(), engine.c_str(), total, 100.0 * top1 / std::max(total, 1),
-                100.0 * top10 / std::max(total, 1), Percentile(ms, 50), Percentile(ms, 99),
-                Percentile(cpu, 50), Percentile(cpu, 99));
+    std::printf("| %-11s | %-6s | %5d | %6.1f %% | %6.1f %% | %7.3f | %7.3f | %7.3f | %7.3f |\n", set.c_str(),
+                engine.c_str(), total, 100.0 * top1 / std::max(total, 1), 100.0 * top10 / std::max(total, 1),
+                Percentile(ms, 50), Percentile(ms, 99), Percentile(cpu, 50), Percentile(cpu, 99));
     std::fflush(stdout);
   }
   void Add(const Tally& o) {
@@ -151,23 +150,40 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (flag == "--model") modelPath = value();
-    else if (flag == "--engines") engineNames = Split(value());
-    else if (flag == "--sets") sets = Split(value());
-    else if (flag == "--stride") stride = std::max(1, std::atoi(value().c_str()));
-    else if (flag == "--seed") seed = std::strtoull(value().c_str(), nullptr, 10);
-    else if (flag == "--direct") direct = true;
-    else if (flag == "--fonts") fontFiles = Split(value());
-    else if (flag == "--font-sets") fontSets = Split(value());
-    else if (flag == "--errors") errorsPath = value();
-    else if (flag == "--diagnose") diagnose = true;
-    else if (flag == "--level2") level2 = true;
-    else if (flag == "--first") first = std::strtoull(value().c_str(), nullptr, 10);
-    else if (flag == "--residual-scale") residualScale = std::atof(value().c_str());
-    else if (flag == "--rare-penalty") rarePenalty = std::atof(value().c_str());
-    else if (flag == "--shortlist") shortlist = std::atoi(value().c_str());
-    else if (flag == "--coarse") coarse = std::atoi(value().c_str());
-    else if (flag == "--axes") axes = std::atoi(value().c_str());
+    if (flag == "--model")
+      modelPath = value();
+    else if (flag == "--engines")
+      engineNames = Split(value());
+    else if (flag == "--sets")
+      sets = Split(value());
+    else if (flag == "--stride")
+      stride = std::max(1, std::atoi(value().c_str()));
+    else if (flag == "--seed")
+      seed = std::strtoull(value().c_str(), nullptr, 10);
+    else if (flag == "--direct")
+      direct = true;
+    else if (flag == "--fonts")
+      fontFiles = Split(value());
+    else if (flag == "--font-sets")
+      fontSets = Split(value());
+    else if (flag == "--errors")
+      errorsPath = value();
+    else if (flag == "--diagnose")
+      diagnose = true;
+    else if (flag == "--level2")
+      level2 = true;
+    else if (flag == "--first")
+      first = std::strtoull(value().c_str(), nullptr, 10);
+    else if (flag == "--residual-scale")
+      residualScale = std::atof(value().c_str());
+    else if (flag == "--rare-penalty")
+      rarePenalty = std::atof(value().c_str());
+    else if (flag == "--shortlist")
+      shortlist = std::atoi(value().c_str());
+    else if (flag == "--coarse")
+      coarse = std::atoi(value().c_str());
+    else if (flag == "--axes")
+      axes = std::atoi(value().c_str());
     else {
       std::fprintf(stderr, "unknown option %s\n", flag.c_str());
       return 2;
@@ -185,8 +201,7 @@ int main(int argc, char** argv) {
   }
   std::vector<dataset::CharacterTemplate> templates;
   std::string error;
-  if (!dataset::LoadCharacterTemplates(dataset::DefaultHanziDataDir(), wanted, &templates, nullptr,
-                                       &error)) {
+  if (!dataset::LoadCharacterTemplates(dataset::DefaultHanziDataDir(), wanted, &templates, nullptr, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
@@ -239,15 +254,15 @@ int main(int argc, char** argv) {
     classifier = std::make_unique<ours::Classifier>(std::move(model));
   }
 
-  std::printf("%zu level-%d characters per set (every %d-th), %s\n", templates.size(),
-              level2 ? 2 : 1, stride,
+  std::printf("%zu level-%d characters per set (every %d-th), %s\n", templates.size(), level2 ? 2 : 1, stride,
 #ifdef LANJIAN_BENCH_SERVICE
               direct ? "engines called directly" : "through the service's request handling");
 #else
               "engines called directly");
 #endif
-  std::printf("Times per character: wall clock, and the thread's CPU time (a shared machine's\n"
-              "load shows in the first, hardly in the second).\n");
+  std::printf(
+      "Times per character: wall clock, and the thread's CPU time (a shared machine's\n"
+      "load shows in the first, hardly in the second).\n");
   std::printf("| set         | engine | inks  |  top-1   |  top-10  | p50 ms  | p99 ms  | p50 cpu | p99 cpu |\n");
   std::printf("|-------------|--------|-------|----------|----------|---------|---------|---------|---------|\n");
   std::map<std::string, Tally> overall;
@@ -301,13 +316,12 @@ int main(int argc, char** argv) {
         if (errorFile && name == engines.front().first && (result.empty() || result[0] != truth)) {
           std::string got;
           for (std::size_t r = 0; r < std::min<std::size_t>(3, result.size()); ++r) got += dataset::Utf8(result[r]);
-          std::fprintf(errorFile, "{\"set\":\"%s\",\"truth\":\"%s\",\"got\":\"%s\",\"ink\":\"%s\"}\n",
-                       set.c_str(), dataset::Utf8(truth).c_str(), got.c_str(),
-                       dataset::FormatInkText(inks[i]).c_str());
+          std::fprintf(errorFile, "{\"set\":\"%s\",\"truth\":\"%s\",\"got\":\"%s\",\"ink\":\"%s\"}\n", set.c_str(),
+                       dataset::Utf8(truth).c_str(), got.c_str(), dataset::FormatInkText(inks[i]).c_str());
         }
         if (!result.empty() && result[0] == truth) ++tally.top1;
-        if (std::find(result.begin(), result.begin() + std::min<std::size_t>(10, result.size()),
-                      truth) != result.end()) {
+        if (std::find(result.begin(), result.begin() + std::min<std::size_t>(10, result.size()), truth) !=
+            result.end()) {
           ++tally.top10;
         }
       }
@@ -319,19 +333,17 @@ int main(int argc, char** argv) {
       for (std::size_t i = 0; i < inks.size(); ++i) {
         std::vector<float> f;
         ours::ExtractFeatures(inks[i], classifier->model().features, &f);
-        const auto list = classifier->Shortlist(classifier->Reduce(f),
-                                                static_cast<std::size_t>(classifier->model().shortlist));
+        const auto list =
+            classifier->Shortlist(classifier->Reduce(f), static_cast<std::size_t>(classifier->model().shortlist));
         for (std::size_t j = 0; j < list.size(); ++j) {
-          if (classifier->model().characters[static_cast<std::size_t>(list[j].classIndex)] ==
-              shapes[i].character) {
+          if (classifier->model().characters[static_cast<std::size_t>(list[j].classIndex)] == shapes[i].character) {
             if (j == 0) ++nearest;
             ++kept;
           }
         }
       }
       std::printf("|   first pass: nearest mean top-1 %.1f %%, right character in the shortlist of %d: %.1f %%\n",
-                  100.0 * nearest / inks.size(), classifier->model().shortlist,
-                  100.0 * kept / inks.size());
+                  100.0 * nearest / inks.size(), classifier->model().shortlist, 100.0 * kept / inks.size());
     }
   }
   for (auto& [name, tally] : overall) tally.Print("all sets", name);

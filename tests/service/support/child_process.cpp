@@ -16,8 +16,7 @@
 
 namespace lanjian::testing {
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           bool quietStderr) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, bool quietStderr) {
   int out[2];
   int err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
@@ -72,8 +71,8 @@ void ChildProcess::Drain(int timeoutMs) {
 bool ChildProcess::WaitForStderr(const std::string& text, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (stderr_.find(text) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     Drain(static_cast<int>(std::min<long>(left.count(), 100)));
     if (status_ < 0 && pid_ > 0) {

@@ -12,8 +12,7 @@ class ChildProcess {
  public:
   // Runs `program` with `args`; its stdout and stderr are read through pipes
   // (or stderr goes to /dev/null when quietStderr).
-  ChildProcess(const std::string& program, const std::vector<std::string>& args,
-               bool quietStderr = false);
+  ChildProcess(const std::string& program, const std::vector<std::string>& args, bool quietStderr = false);
   ~ChildProcess();  // kills the child if it still runs
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -156,15 +156,13 @@ bool LoopbackConnection::PeerClosed() {
 }
 
 std::string PostRequest(const std::string& path, const std::string& body, bool keepAlive) {
-  return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-         "Content-Type: application/x-www-form-urlencoded\r\n" +
-         (keepAlive ? "" : "Connection: close\r\n") +
-         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + "Content-Type: application/x-www-form-urlencoded\r\n" +
+         (keepAlive ? "" : "Connection: close\r\n") + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+         body;
 }
 
 std::string GetRequest(const std::string& method, const std::string& path, bool keepAlive) {
-  return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-         (keepAlive ? "" : "Connection: close\r\n") + "\r\n";
+  return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + (keepAlive ? "" : "Connection: close\r\n") + "\r\n";
 }
 
 HttpResponse Exchange(std::uint16_t port, const std::string& request, bool headRequest) {
