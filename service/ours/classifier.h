@@ -1,7 +1,8 @@
 // Ranking of the classes for one feature vector: Euclidean distance to the
 // class means in the reduced space picks a shortlist, a modified quadratic
 // discriminant (each class's own principal axes, the rest of its spread taken
-// as even) orders it.
+// as even) orders it. With a network in the model, the network's best classes
+// join the shortlist and its log-probability is blended into the order.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -21,8 +22,11 @@ class Classifier {
 
   const Model& model() const { return model_; }
 
-  // The best `count` classes, best first. Thread-safe.
-  std::vector<Ranked> Rank(const std::vector<float>& features, std::size_t count) const;
+  // The best `count` classes, best first. `maps` are the network's input
+  // (NetworkInputParams()); without them, or without a network in the
+  // model, the discriminant alone orders. Thread-safe.
+  std::vector<Ranked> Rank(const std::vector<float>& features, std::size_t count,
+                           const std::vector<float>* maps = nullptr) const;
 
   // The first pass alone (nearest mean), for the benchmark.
   std::vector<Ranked> Shortlist(const Eigen::VectorXf& reduced, std::size_t count) const;

@@ -15,6 +15,11 @@
 
 namespace lanjian::ours {
 
+// Raised whenever ExtractFeatures makes different values from the same ink and
+// settings: a network file records the version its training maps were made
+// with, and a network trained on other maps is refused.
+inline constexpr std::int32_t kFeatureCodeVersion = 1;
+
 struct FeatureParams {
   std::int32_t grid = 32;         // fine maps, cells per side
   std::int32_t cells = 8;         // blurred samples per side

@@ -96,6 +96,13 @@ std::string SerializeModel(const Model& m, std::string* error) {
   Append(&payload, m.residual.data(), static_cast<std::size_t>(C));
   Append(&payload, m.penalty.data(), static_cast<std::size_t>(C));
   Append(&payload, m.eigenvectors.data(), static_cast<std::size_t>(C * k * d));
+  if (m.HasNetwork()) {
+    if (m.network.characters != m.characters) {
+      *error = "the network's classes differ from the model's";
+      return {};
+    }
+    payload += SerializeNetwork(m.network);
+  }
 
   Header h{};
   std::memcpy(h.magic, kModelMagic, sizeof h.magic);
@@ -169,7 +176,8 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
     return false;
   }
   const std::uint64_t expected = PayloadFloats(D, d, C, k) * 4 + static_cast<std::uint64_t>(C) * 4;
-  if (h.payloadBytes != expected) {
+  // Anything after the arrays is the network.
+  if (h.payloadBytes < expected) {
     *error = "model header's payload size disagrees with its dimensions";
     return false;
   }
@@ -202,6 +210,17 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
     }
   }
   m.characters.assign(chars.begin(), chars.end());
+  if (h.payloadBytes > expected) {
+    std::string why;
+    if (!ParseNetwork(std::string(p, bytes.data() + bytes.size()), &m.network, &why)) {
+      *error = "model's network: " + why;
+      return false;
+    }
+    if (m.network.characters != m.characters) {
+      *error = "model's network was trained for other characters than the model";
+      return false;
+    }
+  }
   if (!AllFinite(m.inputMean.data(), D) || !AllFinite(m.projection.data(), d * D) ||
       !AllFinite(m.means.data(), C * d) || !AllFinite(m.eigenvectors.data(), C * k * d) ||
       !AllFinite(m.eigenvalues.data(), C * k) || !AllFinite(m.residual.data(), C) || !AllFinite(m.penalty.data(), C) ||

@@ -16,7 +16,9 @@ class OursEngine final : public Engine {
     if (count == 0) return candidates;
     std::vector<float> features;
     if (!ExtractFeatures(ink, classifier_.model().features, &features)) return candidates;
-    for (const Ranked& r : classifier_.Rank(features, count)) {
+    std::vector<float> maps;
+    if (classifier_.model().HasNetwork()) ExtractFeatures(ink, NetworkInputParams(), &maps);
+    for (const Ranked& r : classifier_.Rank(features, count, maps.empty() ? nullptr : &maps)) {
       candidates.push_back({classifier_.model().characters[static_cast<std::size_t>(r.classIndex)], -r.distance});
     }
     return candidates;

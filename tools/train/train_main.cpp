@@ -5,6 +5,8 @@
 //                      [--dims N] [--axes N] [--threads N] [--seed N]
 //
 // --fonts takes glyph skeleton files written by tools/train/font_skeletons.py.
+// --network puts a network file (tools/train/train_network.py) in the model;
+// it must have been trained for the same characters.
 //
 // The same arguments give the same file, byte for byte, whatever --threads is.
 #include <chrono>
@@ -26,7 +28,7 @@ int Usage(const std::string& problem) {
                "       [--samples N] [--augment X] [--natural X] [--fonts FILE,FILE] [--font-share X]\n"
                "       [--dims N] [--axes N] [--shortlist N] [--coarse N] [--shrink X]\n"
                "       [--residual X] [--rare-penalty X] [--directions 4|8] [--imaginary X] [--blur X]\n"
-               "       [--threads N]\n"
+               "       [--threads N] [--network FILE]\n"
                "       [--seed N]\n",
                problem.c_str());
   return 2;
@@ -53,7 +55,7 @@ bool ParseReal(const std::string& text, double lo, double hi, double* value) {
 int main(int argc, char** argv) {
   using namespace lanjian;
   train::TrainOptions options;
-  std::string out, data = dataset::DefaultHanziDataDir(), chars = "gb2312", fontFiles;
+  std::string out, data = dataset::DefaultHanziDataDir(), chars = "gb2312", fontFiles, networkFile;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (i + 1 >= argc) return Usage(flag + " needs a value");
@@ -84,6 +86,8 @@ int main(int argc, char** argv) {
       options.fontShare = x;
     } else if (flag == "--fonts") {
       fontFiles = value;
+    } else if (flag == "--network") {
+      networkFile = value;
     } else if (flag == "--coarse" && ParseInt(value, 1, 4096, &n)) {
       options.coarseDim = static_cast<std::int32_t>(n);
     } else if (flag == "--threads" && ParseInt(value, 1, 256, &n)) {
@@ -144,6 +148,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  ours::Network network;
+  if (!networkFile.empty() && !ours::LoadNetworkFile(networkFile, &network, &error)) {
+    std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
+    return 1;
+  }
   std::printf("training on %zu characters, %d inks each (%zu font sources)\n", templates.size(),
               options.samplesPerClass, options.fonts.size());
   std::fflush(stdout);
@@ -155,6 +164,14 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
       },
       &model, &error);
+  if (ok && !networkFile.empty()) {
+    if (network.characters != model.characters) {
+      std::fprintf(stderr, "lanjian-train-ours: %s was trained for other characters than --chars %s gives\n",
+                   networkFile.c_str(), chars.c_str());
+      return 1;
+    }
+    model.network = std::move(network);
+  }
   if (!ok || !ours::SaveModel(model, out, &error)) {
     std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
     return 1;

@@ -1,0 +1,177 @@
+// lanjian-export-samples: writes the direction maps of training or held-out
+// inks for the network's offline training (tools/train/train_network.py).
+//
+//   lanjian-export-samples --out PREFIX --set train|<held-out set> [--fonts FILE,FILE]
+//                          [--samples N] [--seed N] [--stride N] [--threads N]
+//
+// Writes PREFIX.u8 (one row of maps a sample, each value v stored as
+// round(v * kScale) clamped to 255) and PREFIX.labels (int32 class index into
+// GB2312's 6763 characters, listed one a line in PREFIX.chars). Training inks are made exactly as the model's
+// training makes them; a held-out set takes every --stride-th level-1
+// character, from the templates or, with --fonts, from the first font's shapes.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "service/dataset/gb2312.h"
+#include "service/dataset/hanzi_data.h"
+#include "service/ours/bench/held_out_inks.h"
+#include "service/ours/features.h"
+#include "service/ours/network.h"
+#include "tools/train/training_inks.h"
+
+namespace {
+
+using namespace lanjian;
+
+struct Job {
+  const dataset::CharacterTemplate* shape;
+  std::int32_t label;
+  std::int32_t index;
+};
+
+bool LoadFonts(const std::string& list, std::vector<std::vector<dataset::CharacterTemplate>>* fonts,
+               std::string* error) {
+  for (std::size_t at = 0; at < list.size();) {
+    std::size_t comma = list.find(',', at);
+    if (comma == std::string::npos) comma = list.size();
+    const std::string file = list.substr(at, comma - at);
+    at = comma + 1;
+    if (file.empty()) continue;
+    fonts->emplace_back();
+    if (!dataset::LoadTemplateLines(file, &fonts->back(), error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out, set, fontList;
+  long samples = 100, stride = 4, threads = 2;
+  unsigned long long seed = 20240611;
+  double augment = 1.5, natural = 0.5, fontShare = 0.6;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i], value = argv[i + 1];
+    if (flag == "--out") out = value;
+    else if (flag == "--set") set = value;
+    else if (flag == "--fonts") fontList = value;
+    else if (flag == "--samples") samples = std::atol(value.c_str());
+    else if (flag == "--stride") stride = std::atol(value.c_str());
+    else if (flag == "--threads") threads = std::atol(value.c_str());
+    else if (flag == "--seed") seed = std::strtoull(value.c_str(), nullptr, 10);
+    else {
+      std::fprintf(stderr, "lanjian-export-samples: bad option %s\n", flag.c_str());
+      return 2;
+    }
+  }
+  if (out.empty() || set.empty() || samples < 1 || stride < 1 || threads < 1) {
+    std::fprintf(stderr, "usage: lanjian-export-samples --out PREFIX --set train|SET [--fonts F,F] [--samples N]\n");
+    return 2;
+  }
+  const std::vector<char32_t>& all = dataset::Gb2312Hanzi();
+  std::map<char32_t, std::int32_t> classOf;
+  for (std::size_t c = 0; c < all.size(); ++c) classOf[all[c]] = static_cast<std::int32_t>(c);
+
+  std::string error;
+  std::vector<std::vector<dataset::CharacterTemplate>> fonts;
+  if (!LoadFonts(fontList, &fonts, &error)) {
+    std::fprintf(stderr, "lanjian-export-samples: %s\n", error.c_str());
+    return 1;
+  }
+  const bool training = set == "train";
+  std::vector<char32_t> wanted;
+  if (training) {
+    wanted = all;
+  } else {
+    const auto& level1 = dataset::Gb2312Level1();
+    for (std::size_t i = 0; i < level1.size(); i += static_cast<std::size_t>(stride)) wanted.push_back(level1[i]);
+  }
+  std::vector<dataset::CharacterTemplate> templates;
+  if (!dataset::LoadCharacterTemplates(dataset::DefaultHanziDataDir(), wanted, &templates, nullptr, &error)) {
+    std::fprintf(stderr, "lanjian-export-samples: %s\n", error.c_str());
+    return 1;
+  }
+  // Font shapes by class, as the model's training draws them.
+  std::vector<std::vector<const dataset::CharacterTemplate*>> shapes(all.size());
+  for (const auto& source : fonts) {
+    for (const auto& t : source) {
+      const auto it = classOf.find(t.character);
+      if (it != classOf.end()) shapes[static_cast<std::size_t>(it->second)].push_back(&t);
+    }
+  }
+  std::vector<Job> jobs;
+  if (training) {
+    const std::size_t S = static_cast<std::size_t>(samples);
+    const std::size_t fontSamples = static_cast<std::size_t>(fontShare * static_cast<double>(S - 1) + 0.5);
+    for (const auto& t : templates) {
+      const std::int32_t c = classOf.at(t.character);
+      for (std::size_t s = 0; s < S; ++s) {
+        const auto& mine = shapes[static_cast<std::size_t>(c)];
+        const dataset::CharacterTemplate* shape = &t;
+        if (!mine.empty() && s > 0 && s <= fontSamples) shape = mine[(s - 1) % mine.size()];
+        jobs.push_back({shape, c, static_cast<std::int32_t>(s)});
+      }
+    }
+  } else if (fonts.empty()) {
+    for (const auto& t : templates) jobs.push_back({&t, classOf.at(t.character), 0});
+  } else {
+    for (const auto& t : templates) {
+      for (const auto& shape : fonts[0]) {
+        if (shape.character == t.character) jobs.push_back({&shape, classOf.at(t.character), 0});
+      }
+    }
+  }
+
+  const ours::FeatureParams params = ours::NetworkInputParams();
+  const std::size_t D = static_cast<std::size_t>(params.Dimension());
+  std::vector<std::uint8_t> rows(jobs.size() * D);
+  std::vector<std::int32_t> labels(jobs.size());
+  bool badSet = false;
+  std::vector<std::thread> pool;
+  for (long w = 0; w < threads; ++w) {
+    pool.emplace_back([&, w] {
+      std::vector<float> features;
+      for (std::size_t i = static_cast<std::size_t>(w); i < jobs.size(); i += static_cast<std::size_t>(threads)) {
+        Ink ink;
+        if (training) {
+          ink = train::TrainingInk(*jobs[i].shape, seed, jobs[i].index, augment, natural);
+        } else if (!bench::HeldOutInk(set, *jobs[i].shape, seed, jobs[i].index, &ink)) {
+          badSet = true;
+          return;
+        }
+        ours::ExtractFeatures(ink, params, &features);
+        for (std::size_t j = 0; j < D; ++j) {
+          rows[i * D + j] = static_cast<std::uint8_t>(std::min(255.0f, std::round(features[j] * ours::kNetworkInputScale)));
+        }
+        labels[i] = jobs[i].label;
+      }
+    });
+  }
+  for (auto& t : pool) t.join();
+  if (badSet) {
+    std::fprintf(stderr, "lanjian-export-samples: unknown set %s\n", set.c_str());
+    return 2;
+  }
+  FILE* f = std::fopen((out + ".u8").c_str(), "wb");
+  FILE* g = std::fopen((out + ".labels").c_str(), "wb");
+  if (!f || !g || std::fwrite(rows.data(), 1, rows.size(), f) != rows.size() ||
+      std::fwrite(labels.data(), 4, labels.size(), g) != labels.size()) {
+    std::fprintf(stderr, "lanjian-export-samples: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  std::fclose(f);
+  std::fclose(g);
+  // The class order of the labels, one UTF-8 character a line.
+  if (FILE* h = std::fopen((out + ".chars").c_str(), "wb")) {
+    for (char32_t c : all) std::fprintf(h, "%s\n", dataset::Utf8(c).c_str());
+    std::fclose(h);
+  }
+  std::printf("%zu samples of %zu values\n", jobs.size(), D);
+  return 0;
+}
