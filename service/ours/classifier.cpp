@@ -56,28 +56,14 @@ std::vector<Ranked> Classifier::Rank(const std::vector<float>& features, std::si
                                      const std::vector<float>* maps) const {
   const Eigen::VectorXf y = Reduce(features);
   std::vector<Ranked> ranked = Shortlist(y, std::max<std::size_t>(count, static_cast<std::size_t>(model_.shortlist)));
-  Eigen::VectorXf logProbabilities;
+  // The network scores the shortlist only: its last layer is most of its
+  // cost, and the classes share the softmax's constant.
   const bool blend = maps && model_.HasNetwork();
-  if (blend) {
-    logProbabilities = model_.network.LogProbabilities(*maps);
-    // The network's favourites may have missed the nearest-mean shortlist.
-    std::vector<Ranked> best(static_cast<std::size_t>(logProbabilities.size()));
-    for (std::size_t c = 0; c < best.size(); ++c) {
-      best[c] = {static_cast<std::int32_t>(c), -logProbabilities[static_cast<Eigen::Index>(c)]};
-    }
-    const std::size_t extra = std::min(static_cast<std::size_t>(model_.networkCandidates), best.size());
-    std::partial_sort(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(extra), best.end(),
-                      [](const Ranked& a, const Ranked& b) { return a.distance < b.distance; });
-    for (std::size_t i = 0; i < extra; ++i) {
-      const bool listed = std::any_of(ranked.begin(), ranked.end(),
-                                      [&](const Ranked& r) { return r.classIndex == best[i].classIndex; });
-      if (!listed) ranked.push_back(best[i]);
-    }
-  }
+  const Eigen::VectorXf hidden = blend ? model_.network.Hidden(*maps) : Eigen::VectorXf();
   Eigen::VectorXf diff(y.size()), along(model_.AxisCount());
   for (Ranked& r : ranked) {
     r.distance = Discriminant(r.classIndex, y, &diff, &along);
-    if (blend) r.distance = model_.discriminantWeight * r.distance - logProbabilities[r.classIndex];
+    if (blend) r.distance = model_.discriminantWeight * r.distance - model_.network.Logit(hidden, r.classIndex);
   }
   std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
     return a.distance < b.distance || (a.distance == b.distance && a.classIndex < b.classIndex);

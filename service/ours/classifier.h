@@ -1,8 +1,8 @@
 // Ranking of the classes for one feature vector: Euclidean distance to the
 // class means in the reduced space picks a shortlist, a modified quadratic
 // discriminant (each class's own principal axes, the rest of its spread taken
-// as even) orders it. With a network in the model, the network's best classes
-// join the shortlist and its log-probability is blended into the order.
+// as even) orders it. With a network in the model, the network's score of each
+// shortlisted class is blended into the order.
 #pragma once
 #include <cstddef>
 #include <vector>

@@ -35,11 +35,10 @@ struct Model {
   RowMatrix eigenvectors;            // (C * k) x d, class c's axes in rows c*k ...
   Network network;                   // same classes in the same order; empty in models without one
 
-  // How the two judgements are blended (chosen on held-out sets; not in the
-  // file): the discriminant, weighted, against the network's log-probability,
-  // over the shortlist and the network's best few.
-  float discriminantWeight = 0.05f;
-  std::int32_t networkCandidates = 20;
+  // How the two judgements are blended over the shortlist (chosen on
+  // held-out sets; not in the file): the discriminant, weighted, against the
+  // network's log-probability.
+  float discriminantWeight = 0.03f;
 
   std::int32_t InputDimension() const { return static_cast<std::int32_t>(inputMean.size()); }
   std::int32_t ReducedDimension() const { return static_cast<std::int32_t>(projection.rows()); }

@@ -101,13 +101,16 @@ FeatureParams NetworkInputParams() {
   return p;
 }
 
-Eigen::VectorXf Network::LogProbabilities(const std::vector<float>& maps) const {
+Eigen::VectorXf Network::Hidden(const std::vector<float>& maps) const {
   const Eigen::Map<const Matrix> input(maps.data(), kChannels, kSide * kSide);
   const Matrix first = Pool(Convolve(input, kSide, conv1, bias1), kSide);
   const Matrix second = Pool(Convolve(first, kSide / 2, conv2, bias2), kSide / 2);
   const Eigen::Map<const Eigen::VectorXf> flat(second.data(), second.size());
-  const Eigen::VectorXf hidden = ((dense1 * flat) + bias3).cwiseMax(0.0f);
-  Eigen::VectorXf logits = dense2 * hidden + bias4;
+  return ((dense1 * flat) + bias3).cwiseMax(0.0f);
+}
+
+Eigen::VectorXf Network::LogProbabilities(const std::vector<float>& maps) const {
+  Eigen::VectorXf logits = dense2 * Hidden(maps) + bias4;
   const float top = logits.maxCoeff();
   const float total = std::log((logits.array() - top).exp().sum()) + top;
   return logits.array() - total;

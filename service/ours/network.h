@@ -38,7 +38,14 @@ struct Network {
   Eigen::VectorXf bias3, bias4;
 
   std::int32_t ClassCount() const { return static_cast<std::int32_t>(characters.size()); }
-  // Log-probabilities of every class for the maps of one ink. Thread-safe.
+  // The last hidden layer for the maps of one ink. Thread-safe.
+  Eigen::VectorXf Hidden(const std::vector<float>& maps) const;
+  // Class c's score (its log-probability up to a constant the classes share).
+  float Logit(const Eigen::VectorXf& hidden, std::int32_t c) const {
+    return dense2.row(c).dot(hidden) + bias4[c];
+  }
+  // Log-probabilities of every class (all 6763 scores: the engine asks only
+  // for its shortlist's). Thread-safe.
   Eigen::VectorXf LogProbabilities(const std::vector<float>& maps) const;
 };
 

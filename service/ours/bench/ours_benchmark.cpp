@@ -5,13 +5,13 @@
 //                  [--first N] [--level2] [--seed N] [--direct] [--diagnose]
 //                  [--residual-scale X] [--rare-penalty X] [--shortlist N]
 //                  [--coarse N] [--axes N] [--fonts FILE,FILE] [--font-sets a,b]
-//                  [--errors FILE] [--network FILE] [--blend X] [--network-candidates N]
+//                  [--errors FILE] [--network FILE] [--blend X]
 //
 // Each ink goes through the pad's protocol when the service's request handling
 // is built in (form body "type=1&wd=..." in, JSON reply out, no socket);
 // --direct calls the engines alone. --diagnose also reports how often our
 // first pass keeps the right character in its shortlist. The five options
-// from --residual-scale (and --network, --blend, --network-candidates) try variants of the model without training again.
+// from --residual-scale (and --network, --blend) try variants of the model without training again.
 // --fonts adds the --font-sets (default clean,natural) made from the glyph
 // skeletons of other fonts (tools/train/font_skeletons.py), one row per font
 // and set; --errors writes every misread ink of the first engine as a JSON line
@@ -143,7 +143,6 @@ int main(int argc, char** argv) {
   int shortlist = 0, coarse = 0, axes = -1;
   std::string networkPath;  // a network file to put in the model
   double blend = -1;        // the discriminant's weight against the network
-  int networkCandidates = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     auto value = [&]() -> std::string {
@@ -191,8 +190,6 @@ int main(int argc, char** argv) {
       networkPath = value();
     else if (flag == "--blend")
       blend = std::atof(value().c_str());
-    else if (flag == "--network-candidates")
-      networkCandidates = std::atoi(value().c_str());
     else {
       std::fprintf(stderr, "unknown option %s\n", flag.c_str());
       return 2;
@@ -233,7 +230,7 @@ int main(int argc, char** argv) {
           return 1;
         }
         if (blend >= 0) model.discriminantWeight = static_cast<float>(blend);
-        if (networkCandidates >= 0) model.networkCandidates = networkCandidates;
+
         if (coarse > 0) model.coarseDim = std::min(coarse, model.ReducedDimension());
         if (axes >= 0 && axes < model.AxisCount()) {
           const int k = model.AxisCount();
