@@ -73,16 +73,4 @@ const std::vector<char32_t>& Gb2312Hanzi() {
   return all;
 }
 
-bool GbkCanRepresent(char32_t character) {
-  if (character == 0 || character > 0xFFFF || (character >= 0xD800 && character <= 0xDFFF)) {
-    return false;
-  }
-  thread_local Converter toGbk("GBK", "UTF-32LE");
-  const unsigned char in[4] = {static_cast<unsigned char>(character & 0xFF),
-                               static_cast<unsigned char>((character >> 8) & 0xFF), 0, 0};
-  char out[8];
-  std::size_t outSize = 0;
-  return toGbk.Convert(reinterpret_cast<const char*>(in), 4, out, sizeof out, &outSize) && outSize > 0;
-}
-
 }  // namespace lanjian::dataset

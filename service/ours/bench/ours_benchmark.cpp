@@ -36,6 +36,7 @@
 #include "service/ours/classifier.h"
 #include "service/ours/features.h"
 #include "service/ours/ours_engine.h"
+#include "service/utf8.h"
 #ifdef LANJIAN_BENCH_SERVICE
 #include "service/request_handler.h"
 #include "service/zinnia_engine.h"
@@ -56,20 +57,6 @@ std::vector<std::string> Split(const std::string& text) {
   return parts;
 }
 
-#ifdef LANJIAN_BENCH_SERVICE
-std::vector<char32_t> DecodeUtf8(const std::string& s) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
-    for (int j = 1; j < n && i + j < s.size(); ++j) c = c << 6 | (s[i + j] & 0x3F);
-    out.push_back(c);
-    i += n;
-  }
-  return out;
-}
-#endif
 
 // The ten best characters for one ink, through the protocol or directly.
 std::vector<char32_t> Recognise(const Engine& engine, const Ink& ink, bool direct) {
@@ -81,7 +68,8 @@ std::vector<char32_t> Recognise(const Engine& engine, const Ink& ink, bool direc
     const ServiceReply reply = HandleServiceRequest(engine, "POST", "/", body);
     const auto json = nlohmann::json::parse(reply.body, nullptr, false);
     if (!json.is_discarded() && json.contains("c") && json["c"].is_string()) {
-      result = DecodeUtf8(json["c"].get<std::string>());
+      // A reply that is not UTF-8 counts as no candidates.
+      if (!DecodeUtf8(json["c"].get<std::string>(), &result)) result.clear();
     }
     return result;
   }
@@ -315,9 +303,9 @@ int main(int argc, char** argv) {
         ++tally.total;
         if (errorFile && name == engines.front().first && (result.empty() || result[0] != truth)) {
           std::string got;
-          for (std::size_t r = 0; r < std::min<std::size_t>(3, result.size()); ++r) got += dataset::Utf8(result[r]);
+          for (std::size_t r = 0; r < std::min<std::size_t>(3, result.size()); ++r) got += EncodeUtf8(result[r]);
           std::fprintf(errorFile, "{\"set\":\"%s\",\"truth\":\"%s\",\"got\":\"%s\",\"ink\":\"%s\"}\n", set.c_str(),
-                       dataset::Utf8(truth).c_str(), got.c_str(), dataset::FormatInkText(inks[i]).c_str());
+                       EncodeUtf8(truth).c_str(), got.c_str(), dataset::FormatInkText(inks[i]).c_str());
         }
         if (!result.empty() && result[0] == truth) ++tally.top1;
         if (std::find(result.begin(), result.begin() + std::min<std::size_t>(10, result.size()), truth) !=
