@@ -1,11 +1,6 @@
 // ours_benchmark: top-1, top-10 and service time of the recognition engines on
 // held-out inks of GB2312 level-1 characters, one table row per set.
-//
-//   ours_benchmark [--model FILE] [--engines ours,zinnia] [--sets a,b] [--stride N]
-//                  [--first N] [--level2] [--seed N] [--direct] [--diagnose]
-//                  [--residual-scale X] [--rare-penalty X] [--shortlist N]
-//                  [--coarse N] [--axes N] [--fonts FILE,FILE] [--font-sets a,b]
-//                  [--errors FILE]
+// ours_benchmark --help lists the options.
 //
 // Each ink goes through the pad's protocol when the service's request handling
 // is built in (form body "type=1&wd=..." in, JSON reply out, no socket);
@@ -20,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -36,6 +32,7 @@
 #include "service/ours/classifier.h"
 #include "service/ours/features.h"
 #include "service/ours/ours_engine.h"
+#include "service/option_table.h"
 #include "service/utf8.h"
 #ifdef LANJIAN_BENCH_SERVICE
 #include "service/request_handler.h"
@@ -56,7 +53,6 @@ std::vector<std::string> Split(const std::string& text) {
   }
   return parts;
 }
-
 
 // The ten best characters for one ink, through the protocol or directly.
 std::vector<char32_t> Recognise(const Engine& engine, const Ink& ink, bool direct) {
@@ -118,65 +114,51 @@ int main(int argc, char** argv) {
 #else
       "lanjian-ours.model";
 #endif
-  std::vector<std::string> engineNames = {"ours", "zinnia"};
   std::vector<std::string> sets = bench::HeldOutSetNames();
   int stride = 4;
   std::uint64_t seed = 7;
   bool direct = false, diagnose = false, level2 = false;
   std::size_t first = 0;
-  std::vector<std::string> fontFiles, fontSets = {"clean", "natural"};
   std::string errorsPath;
   // Variants of the model tried without training again.
   double residualScale = 1, rarePenalty = -1;
   int shortlist = 0, coarse = 0, axes = -1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "%s needs a value\n", flag.c_str());
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (flag == "--model")
-      modelPath = value();
-    else if (flag == "--engines")
-      engineNames = Split(value());
-    else if (flag == "--sets")
-      sets = Split(value());
-    else if (flag == "--stride")
-      stride = std::max(1, std::atoi(value().c_str()));
-    else if (flag == "--seed")
-      seed = std::strtoull(value().c_str(), nullptr, 10);
-    else if (flag == "--direct")
-      direct = true;
-    else if (flag == "--fonts")
-      fontFiles = Split(value());
-    else if (flag == "--font-sets")
-      fontSets = Split(value());
-    else if (flag == "--errors")
-      errorsPath = value();
-    else if (flag == "--diagnose")
-      diagnose = true;
-    else if (flag == "--level2")
-      level2 = true;
-    else if (flag == "--first")
-      first = std::strtoull(value().c_str(), nullptr, 10);
-    else if (flag == "--residual-scale")
-      residualScale = std::atof(value().c_str());
-    else if (flag == "--rare-penalty")
-      rarePenalty = std::atof(value().c_str());
-    else if (flag == "--shortlist")
-      shortlist = std::atoi(value().c_str());
-    else if (flag == "--coarse")
-      coarse = std::atoi(value().c_str());
-    else if (flag == "--axes")
-      axes = std::atoi(value().c_str());
-    else {
-      std::fprintf(stderr, "unknown option %s\n", flag.c_str());
-      return 2;
-    }
+  std::string engineList = "ours,zinnia", setList, fontList, fontSetList = "clean,natural";
+  const OptionTable table = {
+      TextOption("--model", "FILE", "our engine's model (default: the one the build trained)", &modelPath),
+      TextOption("--engines", "A,B", "engines to compare, ours and/or zinnia (default ours,zinnia)", &engineList),
+      TextOption("--sets", "A,B", "held-out sets (default: all of them)", &setList),
+      WholeOption("--stride", "N", "every N-th character of the level (default 4)", &stride, 1, 100000),
+      WholeOption("--first", "N", "only the first N characters of the level (default: all)", &first, 1, 100000),
+      Switch("--level2", "judge GB2312 level 2 instead of level 1", &level2),
+      WholeOption("--seed", "N", "seed of the held-out inks (default 7)", &seed, 0,
+                  std::numeric_limits<long long>::max()),
+      Switch("--direct", "call the engines directly, not through the request handling", &direct),
+      Switch("--diagnose", "also report how often our shortlist keeps the right character", &diagnose),
+      RealOption("--residual-scale", "X", "scale the model's residual variance", &residualScale, 0.01, 100),
+      RealOption("--rare-penalty", "X", "penalty of characters outside level 1 (default: the model's)", &rarePenalty, 0,
+                 1000),
+      WholeOption("--shortlist", "N", "classes the first pass keeps (default: the model's)", &shortlist, 1, 100000),
+      WholeOption("--coarse", "N", "dimensions of the first pass (default: the model's)", &coarse, 1, 4096),
+      WholeOption("--axes", "N", "principal axes per class, at most the model's (default: all)", &axes, 0, 4096),
+      TextOption("--fonts", "FILE,FILE", "glyph skeletons of other fonts (tools/train/font_skeletons.py)", &fontList),
+      TextOption("--font-sets", "A,B", "sets made from --fonts (default clean,natural)", &fontSetList),
+      TextOption("--errors", "FILE", "write the first engine's misread inks there, one JSON line each", &errorsPath),
+  };
+  bool help = false;
+  std::string problem;
+  if (!ParseOptions(table, ArgumentList(argc, argv), &help, &problem)) {
+    std::fprintf(stderr, "ours_benchmark: %s\nUsage: ours_benchmark [options]\n%s", problem.c_str(),
+                 OptionUsage(table).c_str());
+    return 2;
   }
+  if (help) {
+    std::printf("Usage: ours_benchmark [options]\n%s", OptionUsage(table).c_str());
+    return 0;
+  }
+  const std::vector<std::string> engineNames = Split(engineList);
+  if (!setList.empty()) sets = Split(setList);
+  const std::vector<std::string> fontFiles = Split(fontList), fontSets = Split(fontSetList);
 
   std::vector<char32_t> wanted;
   // Level 1 by default; --level2 judges the rarer characters instead.
