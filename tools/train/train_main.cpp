@@ -72,6 +72,11 @@ int main(int argc, char** argv) {
   if (out.empty()) return Usage("--out is required", table);
   if (data.empty()) return Usage("--data is required (the build did not set a default)", table);
 
+  std::string error;
+  if (!dataset::Gb2312Available(&error)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return 1;
+  }
   std::vector<char32_t> wanted;
   long long limit = 0;
   if (chars == "gb2312") {
@@ -88,7 +93,6 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<dataset::CharacterTemplate> templates;
   std::vector<char32_t> missing;
-  std::string error;
   if (!dataset::LoadCharacterTemplates(data, wanted, &templates, &missing, &error)) {
     std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
     return 1;

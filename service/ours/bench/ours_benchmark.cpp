@@ -160,6 +160,11 @@ int main(int argc, char** argv) {
   if (!setList.empty()) sets = Split(setList);
   const std::vector<std::string> fontFiles = Split(fontList), fontSets = Split(fontSetList);
 
+  std::string error;
+  if (!dataset::Gb2312Available(&error)) {
+    std::fprintf(stderr, "ours_benchmark: %s\n", error.c_str());
+    return 1;
+  }
   std::vector<char32_t> wanted;
   // Level 1 by default; --level2 judges the rarer characters instead.
   const std::vector<char32_t> source =
@@ -170,7 +175,6 @@ int main(int argc, char** argv) {
     wanted.push_back(source[i]);
   }
   std::vector<dataset::CharacterTemplate> templates;
-  std::string error;
   if (!dataset::LoadCharacterTemplates(dataset::DefaultHanziDataDir(), wanted, &templates, nullptr, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
