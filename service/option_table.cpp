@@ -128,10 +128,31 @@ std::string OptionUsage(const OptionTable& table) {
   return usage + line("--help", "show this help and exit");
 }
 
-std::vector<std::string> ArgumentList(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return args;
+std::string ProgramUsage(const std::string& program, const std::string& synopsis, const OptionTable& table) {
+  return "Usage: " + program + " " + synopsis + "\n" + OptionUsage(table);
+}
+
+int RefuseCommandLine(const std::string& program, const std::string& synopsis, const OptionTable& table,
+                      const std::string& problem) {
+  std::fprintf(stderr, "%s: %s\n%s", program.c_str(), problem.c_str(), ProgramUsage(program, synopsis, table).c_str());
+  return 2;
+}
+
+bool ReadCommandLine(const std::string& program, const std::string& synopsis, const OptionTable& table, int argc,
+                     char** argv, int* exitCode) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  bool help = false;
+  std::string problem;
+  if (!ParseOptions(table, args, &help, &problem)) {
+    *exitCode = RefuseCommandLine(program, synopsis, table, problem);
+    return false;
+  }
+  if (help) {
+    std::fputs(ProgramUsage(program, synopsis, table).c_str(), stdout);
+    *exitCode = 0;
+    return false;
+  }
+  return true;
 }
 
 Option Switch(std::string name, std::string help, bool* target) {

@@ -33,8 +33,19 @@ bool ParseOptions(const OptionTable& table, const std::vector<std::string>& args
 // The table as usage lines ("  --threads N   worker threads ..."), help last.
 std::string OptionUsage(const OptionTable& table);
 
-// The arguments of main() without the program name.
-std::vector<std::string> ArgumentList(int argc, char** argv);
+// "Usage: <program> <synopsis>" and the table's lines.
+std::string ProgramUsage(const std::string& program, const std::string& synopsis, const OptionTable& table);
+
+// Prints "<program>: <problem>" and the usage to stderr; returns 2, the exit
+// code of a bad command line.
+int RefuseCommandLine(const std::string& program, const std::string& synopsis, const OptionTable& table,
+                      const std::string& problem);
+
+// For main(): reads argv against the table. False when the program is to
+// return *exitCode at once: 0 after printing the usage for --help, 2 after
+// RefuseCommandLine. True to go on.
+bool ReadCommandLine(const std::string& program, const std::string& synopsis, const OptionTable& table, int argc,
+                     char** argv, int* exitCode);
 
 // Whole numbers: digits with an optional leading '-', nothing else.
 bool ReadWholeNumber(const std::string& text, long long lo, long long hi, long long* value);

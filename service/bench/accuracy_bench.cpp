@@ -122,17 +122,8 @@ int main(int argc, char** argv) {
       WholeOption("--limit", "N", "the first N level-1 characters (default 3755, all of them)", &limit, 1, 3755),
       TextOption("--model", "PATH", "zinnia model (default " + model + ")", &model),
   };
-  bool help = false;
-  std::string problem;
-  if (!ParseOptions(table, ArgumentList(argc, argv), &help, &problem)) {
-    std::fprintf(stderr, "service_accuracy_bench: %s\nUsage: service_accuracy_bench [options]\n%s", problem.c_str(),
-                 OptionUsage(table).c_str());
-    return 2;
-  }
-  if (help) {
-    std::printf("Usage: service_accuracy_bench [options]\n%s", OptionUsage(table).c_str());
-    return 0;
-  }
+  int exitCode = 0;
+  if (!ReadCommandLine("service_accuracy_bench", "[options]", table, argc, argv, &exitCode)) return exitCode;
   std::vector<bench::BenchInk> inks;
   std::string error;
   if (!bench::MakeBenchInks(limit, &inks, &error)) {

@@ -141,17 +141,8 @@ int main(int argc, char** argv) {
          return true;
        }},
   };
-  bool help = false;
-  std::string problem;
-  if (!ParseOptions(table, ArgumentList(argc, argv), &help, &problem)) {
-    std::fprintf(stderr, "service_load_bench: %s\nUsage: service_load_bench [options]\n%s", problem.c_str(),
-                 OptionUsage(table).c_str());
-    return 2;
-  }
-  if (help) {
-    std::printf("Usage: service_load_bench [options]\n%s", OptionUsage(table).c_str());
-    return 0;
-  }
+  int exitCode = 0;
+  if (!ReadCommandLine("service_load_bench", "[options]", table, argc, argv, &exitCode)) return exitCode;
   // Slow connections and the benchmark's own: raise the descriptor limit.
   rlimit files{};
   if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {

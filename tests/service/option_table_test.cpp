@@ -118,5 +118,34 @@ TEST(OptionTable, HelpIsAskedForAndPrintedFromTheTable) {
             "  --help       show this help and exit\n");
 }
 
+TEST(OptionTable, ProgramsStopWithZeroAfterHelpAndTwoAfterABadCommandLine) {
+  const struct {
+    std::vector<const char*> argv;
+    bool goOn;
+    int exitCode;
+  } cases[] = {
+      {{"tool"}, true, -1},
+      {{"tool", "--count", "7", "--quick"}, true, -1},
+      {{"tool", "--help"}, false, 0},
+      {{"tool", "--count", "x"}, false, 2},
+      {{"tool", "--nothing"}, false, 2},
+      {{"tool", "--count"}, false, 2},
+  };
+  for (const auto& c : cases) {
+    Values v;
+    std::vector<char*> argv;
+    for (const char* arg : c.argv) argv.push_back(const_cast<char*>(arg));
+    int exitCode = -1;
+    EXPECT_EQ(ReadCommandLine("tool", "[options]", TableFor(&v), static_cast<int>(argv.size()), argv.data(), &exitCode),
+              c.goOn)
+        << c.argv.back();
+    EXPECT_EQ(exitCode, c.exitCode) << c.argv.back();
+  }
+  EXPECT_EQ(ProgramUsage("tool", "--out FILE [options]", {Switch("--quick", "go fast", nullptr)}),
+            "Usage: tool --out FILE [options]\n"
+            "  --quick   go fast\n"
+            "  --help    show this help and exit\n");
+}
+
 }  // namespace
 }  // namespace lanjian

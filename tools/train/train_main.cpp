@@ -15,12 +15,7 @@
 namespace {
 
 const char kProgram[] = "lanjian-train-ours";
-
-int Usage(const std::string& problem, const lanjian::OptionTable& table) {
-  std::fprintf(stderr, "%s: %s\nUsage: %s --out FILE [options]\n%s", kProgram, problem.c_str(), kProgram,
-               lanjian::OptionUsage(table).c_str());
-  return 2;
-}
+const char kSynopsis[] = "--out FILE [options]";
 
 }  // namespace
 
@@ -61,16 +56,11 @@ int main(int argc, char** argv) {
                   256),
       WholeOption("--seed", "N", "seed of the ink generator", &options.seed, 0, 1LL << 62),
   };
-  bool help = false;
-  std::string problem;
-  if (!ParseOptions(table, ArgumentList(argc, argv), &help, &problem)) return Usage(problem, table);
-  if (help) {
-    std::printf("Usage: %s --out FILE [options]\nWrites the model file of our recogniser.\n%s", kProgram,
-                OptionUsage(table).c_str());
-    return 0;
-  }
-  if (out.empty()) return Usage("--out is required", table);
-  if (data.empty()) return Usage("--data is required (the build did not set a default)", table);
+  int exitCode = 0;
+  if (!ReadCommandLine(kProgram, kSynopsis, table, argc, argv, &exitCode)) return exitCode;
+  if (out.empty()) return RefuseCommandLine(kProgram, kSynopsis, table, "--out is required");
+  if (data.empty())
+    return RefuseCommandLine(kProgram, kSynopsis, table, "--data is required (the build did not set a default)");
 
   std::string error;
   if (!dataset::Gb2312Available(&error)) {
@@ -86,7 +76,8 @@ int main(int argc, char** argv) {
   } else if (ReadWholeNumber(chars, 2, 6763, &limit)) {
     wanted.assign(dataset::Gb2312Hanzi().begin(), dataset::Gb2312Hanzi().begin() + static_cast<std::ptrdiff_t>(limit));
   } else {
-    return Usage("--chars wants gb2312, level1 or a count from 2 to 6763; got \"" + chars + "\"", table);
+    return RefuseCommandLine(kProgram, kSynopsis, table,
+                             "--chars wants gb2312, level1 or a count from 2 to 6763; got \"" + chars + "\"");
   }
 
   options.common = dataset::Gb2312Level1();

@@ -145,17 +145,8 @@ int main(int argc, char** argv) {
       TextOption("--font-sets", "A,B", "sets made from --fonts (default clean,natural)", &fontSetList),
       TextOption("--errors", "FILE", "write the first engine's misread inks there, one JSON line each", &errorsPath),
   };
-  bool help = false;
-  std::string problem;
-  if (!ParseOptions(table, ArgumentList(argc, argv), &help, &problem)) {
-    std::fprintf(stderr, "ours_benchmark: %s\nUsage: ours_benchmark [options]\n%s", problem.c_str(),
-                 OptionUsage(table).c_str());
-    return 2;
-  }
-  if (help) {
-    std::printf("Usage: ours_benchmark [options]\n%s", OptionUsage(table).c_str());
-    return 0;
-  }
+  int exitCode = 0;
+  if (!ReadCommandLine("ours_benchmark", "[options]", table, argc, argv, &exitCode)) return exitCode;
   const std::vector<std::string> engineNames = Split(engineList);
   if (!setList.empty()) sets = Split(setList);
   const std::vector<std::string> fontFiles = Split(fontList), fontSets = Split(fontSetList);
