@@ -86,4 +86,8 @@ std::string EncodeUtf8(char32_t c) {
   return out;
 }
 
+std::filesystem::path PathFromUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 }  // namespace lanjian

@@ -1,6 +1,7 @@
 // The one set of UTF-8 helpers: the engines' character labels, the log, the
 // template files named after their character, the benchmarks.
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,9 @@ bool DecodeUtf8(const std::string& text, std::vector<char32_t>* codePoints);
 
 // UTF-8 for one code point.
 std::string EncodeUtf8(char32_t codePoint);
+
+// A path given in UTF-8 (paths are UTF-8 on every platform here; on Windows
+// this keeps names in any language).
+std::filesystem::path PathFromUtf8(const std::string& text);
 
 }  // namespace lanjian
