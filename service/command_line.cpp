@@ -2,24 +2,14 @@
 
 #include <thread>
 
+#include "service/option_table.h"
+
 #ifdef LANJIAN_HAVE_ZINNIA_ENGINE
 #include "service/zinnia_engine.h"
 #endif
 
 namespace lanjian {
 namespace {
-
-bool ParseUnsigned(const std::string& text, unsigned long maximum, unsigned long* value) {
-  if (text.empty() || text.size() > 9) return false;
-  unsigned long result = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    result = result * 10 + static_cast<unsigned long>(c - '0');
-  }
-  if (result > maximum) return false;
-  *value = result;
-  return true;
-}
 
 // "127.0.0.1:8461", "[::1]:8461", "localhost:8461".
 bool ParseListen(const std::string& text, ServerOptions* server) {
@@ -36,8 +26,8 @@ bool ParseListen(const std::string& text, ServerOptions* server) {
     host = text.substr(0, colon);
     port = text.substr(colon + 1);
   }
-  unsigned long number = 0;
-  if (host.empty() || !ParseUnsigned(port, 65535, &number)) return false;
+  long long number = 0;
+  if (host.empty() || port[0] == '-' || !ReadWholeNumber(port, 0, 65535, &number)) return false;
   server->host = host == "localhost" ? "127.0.0.1" : host;
   server->port = static_cast<std::uint16_t>(number);
   return true;
@@ -63,6 +53,14 @@ bool ZinniaEngineBuilt() {
 
 namespace {
 
+const char* DefaultZinniaModel() {
+#ifdef LANJIAN_HAVE_ZINNIA_ENGINE
+  return kDefaultZinniaModel;
+#else
+  return "";
+#endif
+}
+
 std::string DefaultEngine() { return OursEngineBuilt() ? "ours" : "zinnia"; }
 
 std::string EngineList() {
@@ -72,35 +70,65 @@ std::string EngineList() {
   return list;
 }
 
+// The program's options, reading into *options.
+OptionTable ServiceOptionTable(ServiceOptions* options) {
+  OptionTable table = {
+      {"--listen", "HOST:PORT", "address to listen on (default 127.0.0.1:8461; port 0 picks one)",
+       [options](const std::string& value, std::string* why) {
+         if (ParseListen(value, &options->server)) return true;
+         *why = "wants HOST:PORT, for example 127.0.0.1:8461";
+         return false;
+       }},
+      WholeOption("--threads", "N", "worker threads (default: one per processor)", &options->server.threads, 1, 256),
+      {"--engine", "NAME", "recogniser: " + EngineList() + " (default " + DefaultEngine() + ")",
+       [options](const std::string& value, std::string* why) {
+         if ((value == "zinnia" && ZinniaEngineBuilt()) || (value == "ours" && OursEngineBuilt())) {
+           options->engine = value;
+           return true;
+         }
+         *why = value == "ours" || value == "zinnia"
+                    ? "names an engine this build does not have (it has " + EngineList() + ")"
+                    : "wants " + EngineList();
+         return false;
+       }},
+  };
+  if (OursEngineBuilt()) {
+    table.push_back(TextOption("--ours-model", "PATH",
+                               "our engine's model (default lanjian-ours.model beside the program)",
+                               &options->oursModel));
+  }
+  if (ZinniaEngineBuilt()) {
+    table.push_back(TextOption("--model", "PATH", "zinnia model (default " + std::string(DefaultZinniaModel()) + ")",
+                               &options->model));
+  } else {
+    table.push_back(
+        {"--model", "PATH", "zinnia's model (this build has no zinnia)", [](const std::string&, std::string* why) {
+           *why = "is zinnia's model, and this build has no zinnia";
+           return false;
+         }});
+  }
+  table.push_back(TextOption("--log-file", "PATH",
+                             "write the log to PATH instead of stderr; at 1 MiB it moves to\n"
+                             "PATH.1 and a new file starts",
+                             &options->logFile));
+  return table;
+}
+
 }  // namespace
 
 std::string UsageText() {
-  std::string text =
-      "Usage: lanjian-recognizer [options]\n"
-      "Handwriting recognition service for the Lanjian pad (POST / with type=1&wd=<ink>).\n"
-      "\n"
-      "  --listen HOST:PORT   address to listen on (default 127.0.0.1:8461; port 0 picks one)\n"
-      "  --threads N          worker threads (default: one per processor)\n"
-      "  --engine NAME        recogniser: " +
-      EngineList() + " (default " + DefaultEngine() + ")\n";
-  if (OursEngineBuilt()) {
-    text += "  --ours-model PATH    our engine's model (default lanjian-ours.model beside the program)\n";
-  }
-#ifdef LANJIAN_HAVE_ZINNIA_ENGINE
-  text += "  --model PATH         zinnia model (default " + std::string(kDefaultZinniaModel) + ")\n";
-#endif
-  text +=
-      "  --log-file PATH      write the log to PATH instead of stderr; at 1 MiB it moves to\n"
-      "                       PATH.1 and a new file starts\n"
-      "  --help               show this help and exit\n"
-      "\n"
+  ServiceOptions unused;
+  return "Usage: lanjian-recognizer [options]\n"
+         "Handwriting recognition service for the Lanjian pad (POST / with type=1&wd=<ink>).\n"
+         "\n" +
+         OptionUsage(ServiceOptionTable(&unused)) +
+         "\n"
 #ifdef _WIN32
-      "Logs one line per request. Stops on Ctrl+C, when its console closes, or when the\n"
-      "event Local\\lanjian-recognizer-stop-<its process id> is set.\n";
+         "Logs one line per request. Stops on Ctrl+C, when its console closes, or when the\n"
+         "event Local\\lanjian-recognizer-stop-<its process id> is set.\n";
 #else
-      "Logs one line per request. Stops on SIGTERM or SIGINT.\n";
+         "Logs one line per request. Stops on SIGTERM or SIGINT.\n";
 #endif
-  return text;
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -109,71 +137,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   // Ours reads order-free, cursive and key-point writing far better than
   // zinnia on the benchmark, so it is the default wherever it is built.
   options.engine = DefaultEngine();
-#ifdef LANJIAN_HAVE_ZINNIA_ENGINE
-  options.model = kDefaultZinniaModel;
-#endif
+  options.model = DefaultZinniaModel();
   const unsigned cores = std::thread::hardware_concurrency();
   options.server.threads = cores == 0 ? 2 : cores;
-
-  const auto fail = [&result](std::string error) {
-    result.ok = false;
-    result.error = std::move(error);
-    return result;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::string value;
-    bool haveValue = false;
-    const std::size_t equals = name.find('=');
-    if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name = name.substr(0, equals);
-      haveValue = true;
-    }
-    if (name == "--help" || name == "-h") {
-      if (haveValue) return fail("--help takes no value");
-      options.help = true;
-      continue;
-    }
-    if (name != "--listen" && name != "--threads" && name != "--model" && name != "--engine" &&
-        name != "--ours-model" && name != "--log-file") {
-      return fail("unknown option: " + args[i]);
-    }
-    if (!haveValue) {
-      if (i + 1 == args.size()) return fail(name + " needs a value");
-      value = args[++i];
-    }
-    if (name == "--listen") {
-      if (!ParseListen(value, &options.server)) {
-        return fail("--listen wants HOST:PORT, for example 127.0.0.1:8461; got \"" + value + "\"");
-      }
-    } else if (name == "--threads") {
-      unsigned long threads = 0;
-      if (!ParseUnsigned(value, 256, &threads) || threads == 0) {
-        return fail("--threads wants a number from 1 to 256; got \"" + value + "\"");
-      }
-      options.server.threads = static_cast<unsigned>(threads);
-    } else if (name == "--model") {
-      if (!ZinniaEngineBuilt()) return fail("--model is zinnia's model, and this build has no zinnia");
-      if (value.empty()) return fail("--model needs a path");
-      options.model = value;
-    } else if (name == "--log-file") {
-      if (value.empty()) return fail("--log-file needs a path");
-      options.logFile = value;
-    } else if (name == "--ours-model") {
-      if (value.empty()) return fail("--ours-model needs a path");
-      options.oursModel = value;
-    } else if (name == "--engine") {
-      if ((value == "zinnia" && ZinniaEngineBuilt()) || (value == "ours" && OursEngineBuilt())) {
-        options.engine = value;
-      } else if (value == "ours" || value == "zinnia") {
-        return fail("this build has no engine \"" + value + "\"; use --engine " + EngineList());
-      } else {
-        return fail("unknown engine \"" + value + "\"");
-      }
-    }
-  }
-  result.ok = true;
+  result.ok = ParseOptions(ServiceOptionTable(&options), args, &options.help, &result.error);
   return result;
 }
 

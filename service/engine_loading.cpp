@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "service/service_platform.h"
+#include "service/utf8.h"
 #ifdef LANJIAN_HAVE_ZINNIA_ENGINE
 #include "service/zinnia_engine.h"
 #endif
@@ -18,7 +19,7 @@ namespace {
 // reads as nothing or as endless bytes: refuse anything but a regular file
 // before a loader sees it.
 [[maybe_unused]] bool IsModelFileCandidate(const std::string& utf8Path, std::string* problem) {
-  const std::filesystem::path path(std::u8string(utf8Path.begin(), utf8Path.end()));
+  const std::filesystem::path path = PathFromUtf8(utf8Path);
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
   if (status.type() == std::filesystem::file_type::not_found) {

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   const CommandLine commandLine = ParseCommandLine(ProgramArguments(argc, argv));
   if (!commandLine.ok) {
     WriteServiceLog(commandLine.error);
-    std::fputs("Try 'lanjian-recognizer --help'.\n", stderr);
+    std::fputs(UsageText().c_str(), stderr);
     return 2;
   }
   TuneMemoryAllocator();

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "service/utf8.h"
+
 namespace lanjian {
 namespace {
 
@@ -26,10 +28,6 @@ void AppendPrintable(std::string& out, std::string_view text, std::size_t limit)
     }
     ++shown;
   }
-}
-
-std::filesystem::path FromUtf8(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 // Where the lines go; guarded by its mutex.
@@ -106,7 +104,7 @@ bool SetServiceLogFile(const std::string& path, std::size_t maxBytes, std::strin
   std::lock_guard<std::mutex> lock(sink.mutex);
   if (sink.file.is_open()) sink.file.close();
   if (path.empty()) return true;
-  sink.path = FromUtf8(path);
+  sink.path = PathFromUtf8(path);
   sink.maxBytes = maxBytes;
   sink.file.open(sink.path, std::ios::binary | std::ios::app);
   if (!sink.file) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "service/utf8.h"
+
 namespace lanjian {
 namespace {
 
@@ -107,7 +109,7 @@ std::string ServiceMetrics::Render() const {
 }
 
 std::string ModelFingerprint(const std::string& utf8Path) {
-  const std::filesystem::path path(std::u8string(utf8Path.begin(), utf8Path.end()));
+  const std::filesystem::path path = PathFromUtf8(utf8Path);
   std::ifstream in(path, std::ios::binary);
   if (!in) return "unreadable";
   std::uint64_t hash = 0xcbf29ce484222325ull;

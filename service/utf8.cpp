@@ -1,14 +1,17 @@
 #include "service/utf8.h"
 
-namespace lanjian {
+#include <cstring>
 
-bool DecodeSingleUtf8(const char* text, char32_t* codePoint) {
-  if (text == nullptr) return false;
-  const auto* s = reinterpret_cast<const unsigned char*>(text);
+namespace lanjian {
+namespace {
+
+// Reads the well-formed UTF-8 character at the start of s (size bytes);
+// returns its length in bytes, or 0 for a broken, overlong or surrogate one.
+std::size_t DecodeOne(const unsigned char* s, std::size_t size, char32_t* codePoint) {
+  if (size == 0) return 0;
   char32_t value;
-  int extra;
+  std::size_t extra;
   char32_t minimum;
-  if (s[0] == 0) return false;
   if (s[0] < 0x80) {
     value = s[0];
     extra = 0;
@@ -26,15 +29,40 @@ bool DecodeSingleUtf8(const char* text, char32_t* codePoint) {
     extra = 3;
     minimum = 0x10000;
   } else {
-    return false;
+    return 0;
   }
-  for (int i = 1; i <= extra; ++i) {
-    if ((s[i] & 0xc0) != 0x80) return false;
+  if (extra >= size) return 0;
+  for (std::size_t i = 1; i <= extra; ++i) {
+    if ((s[i] & 0xc0) != 0x80) return 0;
     value = (value << 6) | (s[i] & 0x3f);
   }
-  if (s[extra + 1] != 0) return false;
-  if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) return false;
+  if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) return 0;
   *codePoint = value;
+  return extra + 1;
+}
+
+}  // namespace
+
+bool DecodeSingleUtf8(const char* text, char32_t* codePoint) {
+  if (text == nullptr) return false;
+  const std::size_t size = std::strlen(text);
+  char32_t value = 0;
+  if (size == 0 || DecodeOne(reinterpret_cast<const unsigned char*>(text), size, &value) != size) return false;
+  *codePoint = value;
+  return true;
+}
+
+bool DecodeUtf8(const std::string& text, std::vector<char32_t>* codePoints) {
+  std::vector<char32_t> result;
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t value = 0;
+    const std::size_t length = DecodeOne(s + at, text.size() - at, &value);
+    if (length == 0) return false;
+    result.push_back(value);
+    at += length;
+  }
+  *codePoints = std::move(result);
   return true;
 }
 
@@ -56,6 +84,10 @@ std::string EncodeUtf8(char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3f));
   }
   return out;
+}
+
+std::filesystem::path PathFromUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 }  // namespace lanjian

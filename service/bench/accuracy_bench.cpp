@@ -2,7 +2,7 @@
 // the 3755 GB2312 level-1 characters, next to the zinnia command given the
 // same strokes as they stand (pad pixels, the pad's size as its frame).
 //
-//   service_accuracy_bench [--limit N] [--model PATH]
+//   service_accuracy_bench [--limit N] [--model PATH]   (--help lists them)
 #include <sys/resource.h>
 
 #include <chrono>
@@ -18,6 +18,7 @@
 #include "service/bench/bench_inks.h"
 #include "service/dataset/pad_ink.h"
 #include "service/http_server.h"
+#include "service/option_table.h"
 #include "service/utf8.h"
 #include "service/zinnia_engine.h"
 #include "tests/service/support/loopback_client.h"
@@ -117,10 +118,12 @@ bool RunZinniaCommand(const std::vector<bench::BenchInk>& inks, const std::strin
 int main(int argc, char** argv) {
   std::size_t limit = 3755;
   std::string model = kDefaultZinniaModel;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--limit") == 0) limit = std::strtoul(argv[i + 1], nullptr, 10);
-    if (std::strcmp(argv[i], "--model") == 0) model = argv[i + 1];
-  }
+  const OptionTable table = {
+      WholeOption("--limit", "N", "the first N level-1 characters (default 3755, all of them)", &limit, 1, 3755),
+      TextOption("--model", "PATH", "zinnia model (default " + model + ")", &model),
+  };
+  int exitCode = 0;
+  if (!ReadCommandLine("service_accuracy_bench", "[options]", table, argc, argv, &exitCode)) return exitCode;
   std::vector<bench::BenchInk> inks;
   std::string error;
   if (!bench::MakeBenchInks(limit, &inks, &error)) {

@@ -9,6 +9,7 @@
 namespace lanjian::bench {
 
 bool MakeBenchInks(std::size_t limit, std::vector<BenchInk>* inks, std::string* error) {
+  if (!dataset::Gb2312Available(error)) return false;
   const std::vector<char32_t>& level1 = dataset::Gb2312Level1();
   const std::vector<char32_t> wanted(level1.begin(), level1.begin() + std::min(limit, level1.size()));
   std::vector<dataset::CharacterTemplate> templates;

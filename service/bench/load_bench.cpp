@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +30,7 @@
 
 #include "recognition/reply_cut.h"
 #include "service/bench/bench_inks.h"
+#include "service/option_table.h"
 #include "tests/service/support/child_process.h"
 #include "tests/service/support/loopback_client.h"
 
@@ -115,20 +117,32 @@ int main(int argc, char** argv) {
   int slow = 1000;
   int threads = 2;
   int connect = 0;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const int value = std::atoi(argv[i + 1]);
-    if (std::strcmp(argv[i], "--clients") == 0) clients = value;
-    if (std::strcmp(argv[i], "--requests") == 0) requests = value;
-    if (std::strcmp(argv[i], "--slow") == 0) slow = value;
-    if (std::strcmp(argv[i], "--threads") == 0) threads = value;
-    if (std::strcmp(argv[i], "--connect") == 0) connect = value;
-    if (std::strcmp(argv[i], "--cpu-pids") == 0) {
-      for (const char* p = argv[i + 1]; *p;) {
-        cpuPids.push_back(static_cast<pid_t>(std::strtol(p, const_cast<char**>(&p), 10)));
-        if (*p == ',') ++p;
-      }
-    }
-  }
+  const OptionTable table = {
+      WholeOption("--clients", "N", "concurrent keep-alive clients (default 8)", &clients, 1, 10000),
+      WholeOption("--requests", "N", "requests per client (default 10000)", &requests, 1, 10000000),
+      WholeOption("--slow", "N", "connections trickling their headers in the second round (default 1000)", &slow, 0,
+                  100000),
+      WholeOption("--threads", "N", "the started program's --threads (default 2)", &threads, 1, 256),
+      WholeOption("--connect", "PORT", "measure the program already listening on 127.0.0.1:PORT", &connect, 1, 65535),
+      {"--cpu-pids", "PID,PID", "with --connect: the processes whose CPU is the service's",
+       [](const std::string& value, std::string* why) {
+         cpuPids.clear();
+         for (std::size_t at = 0; at <= value.size();) {
+           std::size_t comma = value.find(',', at);
+           if (comma == std::string::npos) comma = value.size();
+           long long pid = 0;
+           if (!ReadWholeNumber(value.substr(at, comma - at), 1, std::numeric_limits<pid_t>::max(), &pid)) {
+             *why = "wants process ids separated by commas";
+             return false;
+           }
+           cpuPids.push_back(static_cast<pid_t>(pid));
+           at = comma + 1;
+         }
+         return true;
+       }},
+  };
+  int exitCode = 0;
+  if (!ReadCommandLine("service_load_bench", "[options]", table, argc, argv, &exitCode)) return exitCode;
   // Slow connections and the benchmark's own: raise the descriptor limit.
   rlimit files{};
   if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {

@@ -3,9 +3,6 @@
 #include <iconv.h>
 
 #include <cstdint>
-#include <cstring>
-#include <stdexcept>
-#include <string>
 
 namespace lanjian::dataset {
 namespace {
@@ -14,50 +11,35 @@ constexpr int kFirstHanziRow = 16;
 constexpr int kLastLevel1Row = 55;
 constexpr int kLastHanziRow = 87;
 
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-    }
+// Decodes one two-byte GB2312 code; false for an unassigned cell.
+bool DecodeCode(iconv_t toUtf32, const char code[2], char32_t* character) {
+  iconv(toUtf32, nullptr, nullptr, nullptr, nullptr);  // fresh shift state
+  char* inPtr = const_cast<char*>(code);
+  std::size_t inLeft = 2;
+  unsigned char out[8];
+  char* outPtr = reinterpret_cast<char*>(out);
+  std::size_t outLeft = sizeof out;
+  if (iconv(toUtf32, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0 ||
+      sizeof out - outLeft != 4) {
+    return false;
   }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
+  *character = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24);
+  return true;
+}
 
-  // Converts the whole input or reports false.
-  bool Convert(const char* in, std::size_t inSize, char* out, std::size_t outCapacity, std::size_t* outSize) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // fresh shift state
-    char* inPtr = const_cast<char*>(in);
-    char* outPtr = out;
-    std::size_t inLeft = inSize;
-    std::size_t outLeft = outCapacity;
-    if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) {
-      return false;
-    }
-    *outSize = outCapacity - outLeft;
-    return true;
-  }
-
- private:
-  iconv_t cd_;
-};
-
+// Empty when the C library has no GB2312 converter (see Gb2312Available).
 std::vector<char32_t> DecodeRows(int firstRow, int lastRow) {
-  Converter toUtf32("UTF-32LE", "GB2312");
   std::vector<char32_t> result;
+  const iconv_t toUtf32 = iconv_open("UTF-32LE", "GB2312");
+  if (toUtf32 == reinterpret_cast<iconv_t>(-1)) return result;
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int cell = 1; cell <= 94; ++cell) {
       const char code[2] = {static_cast<char>(0xA0 + row), static_cast<char>(0xA0 + cell)};
-      unsigned char out[8];
-      std::size_t outSize = 0;
-      if (!toUtf32.Convert(code, 2, reinterpret_cast<char*>(out), sizeof out, &outSize) || outSize != 4) {
-        continue;  // an unassigned cell (row 55 ends early)
-      }
-      result.push_back(
-          static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24));
+      char32_t character = 0;
+      if (DecodeCode(toUtf32, code, &character)) result.push_back(character);  // row 55 ends early
     }
   }
+  iconv_close(toUtf32);
   return result;
 }
 
@@ -73,16 +55,10 @@ const std::vector<char32_t>& Gb2312Hanzi() {
   return all;
 }
 
-bool GbkCanRepresent(char32_t character) {
-  if (character == 0 || character > 0xFFFF || (character >= 0xD800 && character <= 0xDFFF)) {
-    return false;
-  }
-  thread_local Converter toGbk("GBK", "UTF-32LE");
-  const unsigned char in[4] = {static_cast<unsigned char>(character & 0xFF),
-                               static_cast<unsigned char>((character >> 8) & 0xFF), 0, 0};
-  char out[8];
-  std::size_t outSize = 0;
-  return toGbk.Convert(reinterpret_cast<const char*>(in), 4, out, sizeof out, &outSize) && outSize > 0;
+bool Gb2312Available(std::string* error) {
+  if (Gb2312Level1().size() == kLevel1Count && Gb2312Hanzi().size() == kHanziCount) return true;
+  *error = "the C library cannot decode GB2312 (are the gconv modules installed?)";
+  return false;
 }
 
 }  // namespace lanjian::dataset

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service/utf8.h"
+
 namespace lanjian::dataset {
 namespace {
 
@@ -19,26 +21,6 @@ std::string DefaultHanziDataDir() {
 #else
   return std::string();
 #endif
-}
-
-std::string Utf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
 }
 
 bool ParseCharacterTemplate(const std::string& json, char32_t character, CharacterTemplate* out, std::string* error) {
@@ -74,7 +56,7 @@ bool ParseCharacterTemplate(const std::string& json, char32_t character, Charact
 }
 
 bool LoadCharacterTemplate(const std::string& dataDir, char32_t character, CharacterTemplate* out, std::string* error) {
-  const std::string path = dataDir + "/" + Utf8(character) + ".json";
+  const std::string path = dataDir + "/" + EncodeUtf8(character) + ".json";
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = path + ": cannot open";
@@ -95,7 +77,7 @@ bool LoadCharacterTemplates(const std::string& dataDir, const std::vector<char32
   out->clear();
   out->reserve(characters.size());
   for (char32_t c : characters) {
-    const std::string path = dataDir + "/" + Utf8(c) + ".json";
+    const std::string path = dataDir + "/" + EncodeUtf8(c) + ".json";
     if (!std::ifstream(path, std::ios::binary)) {
       if (missing) missing->push_back(c);
       continue;

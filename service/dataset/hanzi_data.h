@@ -26,9 +26,6 @@ constexpr float kTemplateBox = 1024.0f;
 // (LANJIAN_HANZI_WRITER_DATA_DIR); empty if the build did not set it.
 std::string DefaultHanziDataDir();
 
-// UTF-8 of one code point (the package names its files after the character).
-std::string Utf8(char32_t character);
-
 // Parses one file's text. False with a message in *error for malformed JSON,
 // missing or empty "medians", or a median with a non-numeric point.
 bool ParseCharacterTemplate(const std::string& json, char32_t character, CharacterTemplate* out, std::string* error);

@@ -94,37 +94,32 @@ Eigen::MatrixXd BlurMatrix(int grid, int cells, double sigma) {
   return m;
 }
 
-}  // namespace
-
-bool FeatureParams::Valid() const {
-  return grid >= 4 && grid <= 256 && cells >= 1 && cells <= grid && (directions == 4 || directions == 8) &&
-         imaginaryWeight >= 0 && imaginaryWeight <= 1 && blur > 0 && blur < 10 && power > 0 && power <= 1;
-}
-
-bool ExtractFeatures(const Ink& ink, const FeatureParams& params, std::vector<float>* out) {
-  const int grid = params.grid, cells = params.cells, dirs = params.directions;
-  out->assign(static_cast<std::size_t>(params.Dimension()), 0.0f);
-
-  // Bounding box of every point, for the piece length and the spread floor.
+// The ink's bounding box, over every point; false for an ink without points.
+struct Box {
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+bool BoundingBox(const Ink& ink, Box* box) {
   bool any = false;
   for (const InkStroke& stroke : ink) {
     for (const InkPoint& p : stroke) {
       if (!any) {
-        minX = maxX = p.x;
-        minY = maxY = p.y;
+        box->minX = box->maxX = p.x;
+        box->minY = box->maxY = p.y;
         any = true;
       }
-      minX = std::min<double>(minX, p.x);
-      maxX = std::max<double>(maxX, p.x);
-      minY = std::min<double>(minY, p.y);
-      maxY = std::max<double>(maxY, p.y);
+      box->minX = std::min<double>(box->minX, p.x);
+      box->maxX = std::max<double>(box->maxX, p.x);
+      box->minY = std::min<double>(box->minY, p.y);
+      box->maxY = std::max<double>(box->maxY, p.y);
     }
   }
-  if (!any) return false;
-  const double extent = std::max({maxX - minX, maxY - minY, 1.0});
-  // Pieces of 1/64 of the ink's size, but never more than kMaxPieces in all,
-  // so that a long scribble costs no more than a dense character.
+  return any;
+}
+
+// Pieces of 1/64 of the ink's size, but never more than kMaxPieces in all,
+// so that a long scribble costs no more than a dense character.
+double PieceLength(const Ink& ink, double extent) {
   constexpr double kMaxPieces = 20000;
   double travel = 0;
   const InkStroke* before = nullptr;
@@ -140,22 +135,42 @@ bool ExtractFeatures(const Ink& ink, const FeatureParams& params, std::vector<fl
     }
     before = &stroke;
   }
-  const double step = std::max(extent / 64, travel / kMaxPieces);
+  return std::max(extent / 64, travel / kMaxPieces);
+}
 
+// The strokes, and the pen-up paths between them when they weigh anything,
+// cut into pieces no longer than `step`.
+std::vector<Piece> CutIntoPieces(const Ink& ink, double step, float imaginaryWeight) {
   std::vector<Piece> pieces;
   const InkStroke* previous = nullptr;
   for (const InkStroke& stroke : ink) {
     if (stroke.empty()) continue;
-    if (previous && params.imaginaryWeight > 0) {
-      AddPieces(previous->back().x, previous->back().y, stroke.front().x, stroke.front().y, step,
-                params.imaginaryWeight, false, &pieces);
+    if (previous && imaginaryWeight > 0) {
+      AddPieces(previous->back().x, previous->back().y, stroke.front().x, stroke.front().y, step, imaginaryWeight,
+                false, &pieces);
     }
     for (std::size_t i = 1; i < stroke.size(); ++i) {
       AddPieces(stroke[i - 1].x, stroke[i - 1].y, stroke[i].x, stroke[i].y, step, 1.0f, true, &pieces);
     }
     previous = &stroke;
   }
+  return pieces;
+}
 
+// Where a pad point lands on the grid of the direction maps: each axis
+// normalised by its moments, part of the aspect ratio kept, one cell of
+// margin on each side.
+struct GridPlacement {
+  AxisMap mapX, mapY;
+  double scaleX = 1, scaleY = 1;
+  double span = 0;
+  int grid = 0;
+
+  double X(double x) const { return std::clamp(1.0 + span * (0.5 + (mapX(x) - 0.5) * scaleX), 0.0, grid - 1e-3); }
+  double Y(double y) const { return std::clamp(1.0 + span * (0.5 + (mapY(y) - 0.5) * scaleY), 0.0, grid - 1e-3); }
+};
+
+GridPlacement PlaceOnGrid(const Ink& ink, const std::vector<Piece>& pieces, double extent, int grid) {
   // Moments of the written ink (pen-up paths excluded), by length; an ink of
   // lone points is weighed by its points.
   std::vector<double> xs, ys, ws;
@@ -175,28 +190,34 @@ bool ExtractFeatures(const Ink& ink, const FeatureParams& params, std::vector<fl
     }
   }
   const double floorSpread = extent / 40;
-  const AxisMap mapX = BiMoment(xs, ws, floorSpread);
-  const AxisMap mapY = BiMoment(ys, ws, floorSpread);
+  GridPlacement placement;
+  placement.mapX = BiMoment(xs, ws, floorSpread);
+  placement.mapY = BiMoment(ys, ws, floorSpread);
 
   // Keep part of the aspect ratio: the narrower side fills sqrt(sin(pi/2 r)).
+  const AxisMap& mapX = placement.mapX;
+  const AxisMap& mapY = placement.mapY;
   const double width = mapX.left + mapX.right, height = mapY.left + mapY.right;
   const double ratio = std::min(width, height) / std::max(width, height);
   const double kept = std::sqrt(std::sin(kPi / 2 * ratio));
-  const double scaleX = width >= height ? 1.0 : kept;
-  const double scaleY = height >= width ? 1.0 : kept;
-  const double span = grid - 2.0;  // one cell of margin on each side
-  auto toGridX = [&](double x) { return std::clamp(1.0 + span * (0.5 + (mapX(x) - 0.5) * scaleX), 0.0, grid - 1e-3); };
-  auto toGridY = [&](double y) { return std::clamp(1.0 + span * (0.5 + (mapY(y) - 0.5) * scaleY), 0.0, grid - 1e-3); };
+  placement.scaleX = width >= height ? 1.0 : kept;
+  placement.scaleY = height >= width ? 1.0 : kept;
+  placement.span = grid - 2.0;  // one cell of margin on each side
+  placement.grid = grid;
+  return placement;
+}
 
-  // Direction maps: each piece split between the nearest axis and the nearest
-  // diagonal direction by the parallelogram rule, spread bilinearly around its
-  // middle. Directions 0..7 run E, SE, S, SW, W, NW, N, NE (y downwards); with
-  // 4 orientations opposite directions share a map.
+// Direction maps: each piece split between the nearest axis and the nearest
+// diagonal direction by the parallelogram rule, spread bilinearly around its
+// middle. Directions 0..7 run E, SE, S, SW, W, NW, N, NE (y downwards); with
+// 4 orientations opposite directions share a map. `dirs` planes of grid x grid.
+std::vector<double> DirectionMaps(const std::vector<Piece>& pieces, const GridPlacement& place, int dirs) {
+  const int grid = place.grid;
   std::vector<double> maps(static_cast<std::size_t>(dirs) * grid * grid, 0.0);
   const std::size_t plane = static_cast<std::size_t>(grid) * grid;
   for (const Piece& piece : pieces) {
-    const double gx0 = toGridX(piece.x0), gy0 = toGridY(piece.y0);
-    const double gx1 = toGridX(piece.x1), gy1 = toGridY(piece.y1);
+    const double gx0 = place.X(piece.x0), gy0 = place.Y(piece.y0);
+    const double gx1 = place.X(piece.x1), gy1 = place.Y(piece.y1);
     const double dx = gx1 - gx0, dy = gy1 - gy0;
     const double ax = std::abs(dx), ay = std::abs(dy);
     if (ax + ay <= 0) continue;
@@ -231,8 +252,13 @@ bool ExtractFeatures(const Ink& ink, const FeatureParams& params, std::vector<fl
       }
     }
   }
+  return maps;
+}
 
-  // Blur and sample each map: M * map * M^T.
+// Blurs and samples each map (M * map * M^T) into cells x cells values, then
+// applies the power transform; writes params.Dimension() values to out.
+void BlurAndSample(const std::vector<double>& maps, const FeatureParams& params, float* out) {
+  const int grid = params.grid, cells = params.cells, dirs = params.directions;
   const double sigma = params.blur * std::sqrt(2.0) * grid / cells / kPi;
   thread_local Eigen::MatrixXd blur;
   thread_local double blurSigma = 0;
@@ -243,7 +269,7 @@ bool ExtractFeatures(const Ink& ink, const FeatureParams& params, std::vector<fl
   for (int d = 0; d < dirs; ++d) {
     const Eigen::Map<const RowMajor> map(&maps[static_cast<std::size_t>(d) * grid * grid], grid, grid);
     const RowMajor sampled = blur * map * blur.transpose();
-    float* dst = out->data() + static_cast<std::size_t>(d) * cells * cells;
+    float* dst = out + static_cast<std::size_t>(d) * cells * cells;
     for (int i = 0; i < cells; ++i) {
       for (int c = 0; c < cells; ++c) {
         const double v = std::max(sampled(i, c), 0.0);
@@ -252,6 +278,23 @@ bool ExtractFeatures(const Ink& ink, const FeatureParams& params, std::vector<fl
       }
     }
   }
+}
+
+}  // namespace
+
+bool FeatureParams::Valid() const {
+  return grid >= 4 && grid <= 256 && cells >= 1 && cells <= grid && (directions == 4 || directions == 8) &&
+         imaginaryWeight >= 0 && imaginaryWeight <= 1 && blur > 0 && blur < 10 && power > 0 && power <= 1;
+}
+
+bool ExtractFeatures(const Ink& ink, const FeatureParams& params, std::vector<float>* out) {
+  out->assign(static_cast<std::size_t>(params.Dimension()), 0.0f);
+  Box box;
+  if (!BoundingBox(ink, &box)) return false;
+  const double extent = std::max({box.maxX - box.minX, box.maxY - box.minY, 1.0});
+  const std::vector<Piece> pieces = CutIntoPieces(ink, PieceLength(ink, extent), params.imaginaryWeight);
+  const GridPlacement placement = PlaceOnGrid(ink, pieces, extent, params.grid);
+  BlurAndSample(DirectionMaps(pieces, placement, params.directions), params, out->data());
   return true;
 }
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <limits>
 
+#include "service/utf8.h"
+
 namespace lanjian::ours {
 namespace {
 
@@ -36,11 +38,6 @@ struct Header {
 };
 static_assert(sizeof(Header) == 80 && offsetof(Header, version) == 8 && offsetof(Header, inputDim) == 40 &&
               offsetof(Header, payloadBytes) == 64 && offsetof(Header, checksum) == 72);
-
-// Paths are UTF-8 on every platform.
-std::filesystem::path FromUtf8(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 constexpr std::int32_t kMaxDimension = 4096;
 constexpr std::int32_t kMaxClasses = 65536;
@@ -238,14 +235,14 @@ bool SaveModel(const Model& model, const std::string& path, std::string* error) 
   // Write beside the target and rename, so that a reader never sees half a file.
   const std::string temporary = path + ".partial";
   {
-    std::ofstream out(FromUtf8(temporary), std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathFromUtf8(temporary), std::ios::binary | std::ios::trunc);
     if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
       *error = temporary + ": cannot write";
       return false;
     }
   }
   std::error_code renamed;
-  std::filesystem::rename(FromUtf8(temporary), FromUtf8(path), renamed);
+  std::filesystem::rename(PathFromUtf8(temporary), PathFromUtf8(path), renamed);
   if (renamed) {
     *error = path + ": cannot replace";
     return false;
@@ -258,7 +255,7 @@ bool LoadModel(const std::string& path, Model* model, std::string* error) {
   // only a regular file is read, and only as many bytes as its header
   // promises and the file really holds.
   std::error_code failed;
-  const std::filesystem::file_status status = std::filesystem::status(FromUtf8(path), failed);
+  const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(path), failed);
   if (failed || !std::filesystem::exists(status)) {
     *error = path + ": cannot open the model file";
     return false;
@@ -271,8 +268,8 @@ bool LoadModel(const std::string& path, Model* model, std::string* error) {
     *error = path + ": is not a regular file";
     return false;
   }
-  const std::uintmax_t size = std::filesystem::file_size(FromUtf8(path), failed);
-  std::ifstream in(FromUtf8(path), std::ios::binary);
+  const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), failed);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (failed || !in) {
     *error = path + ": cannot open the model file";
     return false;

@@ -9,6 +9,7 @@
 #include "service/dataset/gb2312.h"
 #include "service/dataset/hanzi_data.h"
 #include "service/dataset/pad_ink.h"
+#include "service/utf8.h"
 
 namespace lanjian::dataset {
 namespace {
@@ -24,15 +25,6 @@ TEST(Gb2312, ListsHaveTheirSizesOrderAndNoRepeats) {
   EXPECT_EQ(all.back(), U'齄');
   EXPECT_EQ(std::set<char32_t>(all.begin(), all.end()).size(), all.size());
   EXPECT_TRUE(std::equal(level1.begin(), level1.end(), all.begin()));
-}
-
-TEST(Gb2312, GbkRepresentability) {
-  const struct {
-    char32_t c;
-    bool representable;
-  } cases[] = {{U'啊', true}, {U'丂', true},  // GBK beyond GB2312
-               {U'A', true},  {U'ㄅ', true}, {U'가', false}, {0x20000, false}, {0xD800, false}, {0, false}};
-  for (const auto& c : cases) EXPECT_EQ(GbkCanRepresent(c.c), c.representable) << unsigned(c.c);
 }
 
 TEST(HanziData, ParsesMediansWithYTurnedDownwards) {
@@ -189,7 +181,7 @@ TEST(Distortion, EachFamilyKeepsTheCharacterInShape) {
             if (i > 0) length += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
           }
         }
-        EXPECT_LT(length, 30000) << family.name << " " << Utf8(t.character);
+        EXPECT_LT(length, 30000) << family.name << " " << EncodeUtf8(t.character);
       }
     }
   }
@@ -248,7 +240,7 @@ TEST(Distortion, PenDownsJoinStrokesToAboutTheWantedCount) {
         }
         total += static_cast<double>(strokes.size());
       }
-      EXPECT_NEAR(total / 200, wanted, 0.5) << Utf8(t.character);
+      EXPECT_NEAR(total / 200, wanted, 0.5) << EncodeUtf8(t.character);
     }
   }
 }

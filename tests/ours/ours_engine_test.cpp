@@ -7,7 +7,9 @@
 #include "service/dataset/gb2312.h"
 #include "service/dataset/hanzi_data.h"
 #include "service/dataset/pad_ink.h"
+#include "service/gbk_charset.h"
 #include "service/ours/ours_engine.h"
+#include "service/utf8.h"
 
 namespace lanjian {
 namespace {
@@ -41,7 +43,7 @@ TEST(OursEngine, RecognisesCleanSimpleCharactersFirst) {
     const Ink ink = dataset::SamplePadInk(dataset::PlaceOnPad(t.strokes, {}), {}, 5);
     const auto top = Top(ink, 10);
     ASSERT_FALSE(top.empty());
-    EXPECT_EQ(top[0], t.character) << dataset::Utf8(t.character) << " read as " << dataset::Utf8(top[0]);
+    EXPECT_EQ(top[0], t.character) << EncodeUtf8(t.character) << " read as " << EncodeUtf8(top[0]);
   }
 }
 
@@ -97,7 +99,7 @@ TEST(OursEngine, RecognisesHandDrawnStrokes) {
   for (const auto& c : cases) {
     const auto top = Top(c.ink, c.within);
     EXPECT_NE(std::find(top.begin(), top.end(), c.expected), top.end())
-        << dataset::Utf8(c.expected) << " read as " << (top.empty() ? "" : dataset::Utf8(top[0]));
+        << EncodeUtf8(c.expected) << " read as " << (top.empty() ? "" : EncodeUtf8(top[0]));
   }
 }
 
@@ -127,7 +129,7 @@ TEST(OursEngine, HandlesInksWithNothingOrOddThingsInThem) {
     }
     for (std::size_t i = 0; i < result.size(); ++i) {
       EXPECT_TRUE(std::isfinite(result[i].score)) << c.name;
-      EXPECT_TRUE(dataset::GbkCanRepresent(result[i].character)) << c.name;
+      EXPECT_TRUE(IsPadCandidate(result[i].character)) << c.name;
       if (i > 0) {
         EXPECT_LE(result[i].score, result[i - 1].score) << c.name;
         EXPECT_NE(result[i].character, result[i - 1].character) << c.name;

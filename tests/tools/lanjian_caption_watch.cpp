@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "wide_text.h"
+
 namespace {
 
 double UnixSeconds() {
@@ -27,15 +29,6 @@ std::wstring Caption(HWND window) {
   DWORD_PTR copied = 0;
   SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 1000, &copied);
   return buffer;
-}
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
-  out.resize(out.size() - 1);
-  return out;
 }
 
 }  // namespace

@@ -12,15 +12,9 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+#include "wide_text.h"
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
+namespace {
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};

@@ -20,6 +20,8 @@
 #include <cwchar>
 #include <string>
 
+#include "wide_text.h"
+
 namespace {
 
 std::wstring recordPath;
@@ -77,13 +79,6 @@ SOCKET Listen(const std::string& hostPort) {
     return INVALID_SOCKET;
   }
   return s;
-}
-
-std::string Utf8(const wchar_t* text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), n, nullptr, nullptr);
-  return utf8;
 }
 
 }  // namespace

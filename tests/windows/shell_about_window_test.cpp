@@ -9,19 +9,9 @@
 #include "shell/about_window_win32.h"
 #include "shell/layout.h"
 #include "shell/program_windows_win32.h"
+#include "tests/windows/deliver_queued_messages.h"
 
 namespace {
-
-// Delivers what is queued, as the message loop would between two events. The
-// quit request posted when the last program window goes is dropped here.
-void DeliverQueuedMessages() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
 
 void CloseAnyAboutWindow() {
   if (HWND about = AboutWindowHandle()) DestroyWindow(about);

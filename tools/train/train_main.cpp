@@ -1,54 +1,23 @@
-// lanjian-train-ours: writes the model file of our recogniser.
-//
-//   lanjian-train-ours --out FILE [--data DIR] [--chars gb2312|level1|N]
-//                      [--samples N] [--augment X] [--natural X] [--fonts FILE,FILE --font-share X]
-//                      [--dims N] [--axes N] [--threads N] [--seed N]
-//
-// --fonts takes glyph skeleton files written by tools/train/font_skeletons.py.
-// --network puts a network file (tools/train/train_network.py) in the model;
-// it must have been trained for the same characters.
+// lanjian-train-ours: writes the model file of our recogniser
+// (lanjian-train-ours --help lists the options). --network puts a network file
+// (tools/train/train_network.py) in the model; it must have been trained for
+// the same characters.
 //
 // The same arguments give the same file, byte for byte, whatever --threads is.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "service/dataset/gb2312.h"
 #include "service/dataset/hanzi_data.h"
+#include "service/option_table.h"
 #include "tools/train/trainer.h"
 
 namespace {
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "lanjian-train-ours: %s\n"
-               "usage: lanjian-train-ours --out FILE [--data DIR] [--chars gb2312|level1|N]\n"
-               "       [--samples N] [--augment X] [--natural X] [--fonts FILE,FILE] [--font-share X]\n"
-               "       [--dims N] [--axes N] [--shortlist N] [--coarse N] [--shrink X]\n"
-               "       [--residual X] [--rare-penalty X] [--directions 4|8] [--imaginary X] [--blur X]\n"
-               "       [--threads N] [--network FILE]\n"
-               "       [--seed N]\n",
-               problem.c_str());
-  return 2;
-}
-
-bool ParseInt(const std::string& text, long long lo, long long hi, long long* value) {
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < lo || v > hi) return false;
-  *value = v;
-  return true;
-}
-
-bool ParseReal(const std::string& text, double lo, double hi, double* value) {
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !(v >= lo && v <= hi)) return false;
-  *value = v;
-  return true;
-}
+const char kProgram[] = "lanjian-train-ours";
+const char kSynopsis[] = "--out FILE [options]";
 
 }  // namespace
 
@@ -56,78 +25,69 @@ int main(int argc, char** argv) {
   using namespace lanjian;
   train::TrainOptions options;
   std::string out, data = dataset::DefaultHanziDataDir(), chars = "gb2312", fontFiles, networkFile;
-  for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
-    if (i + 1 >= argc) return Usage(flag + " needs a value");
-    const std::string value = argv[++i];
-    long long n = 0;
-    double x = 0;
-    if (flag == "--out") {
-      out = value;
-    } else if (flag == "--data") {
-      data = value;
-    } else if (flag == "--chars") {
-      chars = value;
-    } else if (flag == "--samples" && ParseInt(value, 2, 100000, &n)) {
-      options.samplesPerClass = static_cast<std::int32_t>(n);
-    } else if (flag == "--dims" && ParseInt(value, 1, 4096, &n)) {
-      options.reducedDim = static_cast<std::int32_t>(n);
-    } else if (flag == "--axes" && ParseInt(value, 0, 4096, &n)) {
-      options.axisCount = static_cast<std::int32_t>(n);
-    } else if (flag == "--shortlist" && ParseInt(value, 1, 100000, &n)) {
-      options.shortlist = static_cast<std::int32_t>(n);
-    } else if (flag == "--blur" && ParseReal(value, 0.1, 5, &x)) {
-      options.features.blur = static_cast<float>(x);
-    } else if (flag == "--augment" && ParseReal(value, 0, 5, &x)) {
-      options.augment = x;
-    } else if (flag == "--natural" && ParseReal(value, 0, 1, &x)) {
-      options.natural = x;
-    } else if (flag == "--font-share" && ParseReal(value, 0, 1, &x)) {
-      options.fontShare = x;
-    } else if (flag == "--fonts") {
-      fontFiles = value;
-    } else if (flag == "--network") {
-      networkFile = value;
-    } else if (flag == "--coarse" && ParseInt(value, 1, 4096, &n)) {
-      options.coarseDim = static_cast<std::int32_t>(n);
-    } else if (flag == "--threads" && ParseInt(value, 1, 256, &n)) {
-      options.threads = static_cast<std::int32_t>(n);
-    } else if (flag == "--seed" && ParseInt(value, 0, 1LL << 62, &n)) {
-      options.seed = static_cast<std::uint64_t>(n);
-    } else if (flag == "--directions" && ParseInt(value, 4, 8, &n) && (n == 4 || n == 8)) {
-      options.features.directions = static_cast<std::int32_t>(n);
-    } else if (flag == "--shrink" && ParseReal(value, 0, 1, &x)) {
-      options.shrink = x;
-    } else if (flag == "--residual" && ParseReal(value, 0.01, 100, &x)) {
-      options.residualScale = x;
-    } else if (flag == "--rare-penalty" && ParseReal(value, 0, 1000, &x)) {
-      options.rarePenalty = x;
-    } else if (flag == "--imaginary" && ParseReal(value, 0, 1, &x)) {
-      options.features.imaginaryWeight = static_cast<float>(x);
-    } else {
-      return Usage("bad option or value: " + flag + " " + value);
-    }
-  }
-  if (out.empty()) return Usage("--out is required");
-  if (data.empty()) return Usage("--data is required (the build did not set a default)");
+  const OptionTable table = {
+      TextOption("--out", "FILE", "the model file to write (required)", &out),
+      TextOption("--data", "DIR", "the hanzi-writer-data folder (default: the one the build installed)", &data),
+      TextOption("--chars", "SET", "gb2312, level1 or a count of GB2312 hanzi from 2 to 6763 (default gb2312)", &chars),
+      WholeOption("--samples", "N", "training inks per character", &options.samplesPerClass, 2, 100000),
+      RealOption("--augment", "X", "how strongly the inks are distorted", &options.augment, 0, 5),
+      RealOption("--natural", "X", "share of inks written fast and joined up", &options.natural, 0, 1),
+      TextOption("--fonts", "FILE,FILE", "glyph skeletons from tools/train/font_skeletons.py", &fontFiles),
+      RealOption("--font-share", "X", "share of inks drawn from the font skeletons", &options.fontShare, 0, 1),
+      WholeOption("--dims", "N", "dimensions after the discriminant projection", &options.reducedDim, 1, 4096),
+      WholeOption("--axes", "N", "principal axes kept per class", &options.axisCount, 0, 4096),
+      WholeOption("--shortlist", "N", "classes the coarse pass hands to the fine one", &options.shortlist, 1, 100000),
+      WholeOption("--coarse", "N", "dimensions of the coarse pass", &options.coarseDim, 1, 4096),
+      RealOption("--shrink", "X", "covariance shrinkage", &options.shrink, 0, 1),
+      RealOption("--residual", "X", "scale of the residual term", &options.residualScale, 0.01, 100),
+      RealOption("--rare-penalty", "X", "score penalty of characters outside GB2312 level 1", &options.rarePenalty, 0,
+                 1000),
+      {"--directions", "4|8", "stroke directions the features tell apart",
+       [&options](const std::string& value, std::string* why) {
+         if (value == "4" || value == "8") {
+           options.features.directions = value == "4" ? 4 : 8;
+           return true;
+         }
+         *why = "wants 4 or 8";
+         return false;
+       }},
+      RealOption("--imaginary", "X", "weight of the imaginary strokes between pen-ups",
+                 &options.features.imaginaryWeight, 0, 1),
+      RealOption("--blur", "X", "blur of the direction maps", &options.features.blur, 0.1, 5),
+      WholeOption("--threads", "N", "worker threads (the file is the same whatever the count)", &options.threads, 1,
+                  256),
+      WholeOption("--seed", "N", "seed of the ink generator", &options.seed, 0, 1LL << 62),
+      TextOption("--network", "FILE", "a network from tools/train/train_network.py to put in the model",
+                 &networkFile),
+  };
+  int exitCode = 0;
+  if (!ReadCommandLine(kProgram, kSynopsis, table, argc, argv, &exitCode)) return exitCode;
+  if (out.empty()) return RefuseCommandLine(kProgram, kSynopsis, table, "--out is required");
+  if (data.empty())
+    return RefuseCommandLine(kProgram, kSynopsis, table, "--data is required (the build did not set a default)");
 
+  std::string error;
+  if (!dataset::Gb2312Available(&error)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return 1;
+  }
   std::vector<char32_t> wanted;
   long long limit = 0;
   if (chars == "gb2312") {
     wanted = dataset::Gb2312Hanzi();
   } else if (chars == "level1") {
     wanted = dataset::Gb2312Level1();
-  } else if (ParseInt(chars, 2, 6763, &limit)) {
+  } else if (ReadWholeNumber(chars, 2, 6763, &limit)) {
     wanted.assign(dataset::Gb2312Hanzi().begin(), dataset::Gb2312Hanzi().begin() + static_cast<std::ptrdiff_t>(limit));
   } else {
-    return Usage("--chars takes gb2312, level1 or a count");
+    return RefuseCommandLine(kProgram, kSynopsis, table,
+                             "--chars wants gb2312, level1 or a count from 2 to 6763; got \"" + chars + "\"");
   }
 
   options.common = dataset::Gb2312Level1();
   const auto start = std::chrono::steady_clock::now();
   std::vector<dataset::CharacterTemplate> templates;
   std::vector<char32_t> missing;
-  std::string error;
   if (!dataset::LoadCharacterTemplates(data, wanted, &templates, &missing, &error)) {
     std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
     return 1;

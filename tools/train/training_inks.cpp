@@ -4,21 +4,12 @@
 
 #include "service/dataset/distort.h"
 #include "service/dataset/pad_ink.h"
+#include "service/splitmix64.h"
 
 namespace lanjian::train {
-namespace {
-
-std::uint64_t SplitMix(std::uint64_t x) {
-  x += 0x9e3779b97f4a7c15ull;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-  return x ^ (x >> 31);
-}
-
-}  // namespace
 
 std::uint64_t MixSeed(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
-  return SplitMix(SplitMix(SplitMix(a) ^ b) ^ c);
+  return SplitMix64(SplitMix64(SplitMix64(a) ^ b) ^ c);
 }
 
 Ink TrainingInk(const dataset::CharacterTemplate& character, std::uint64_t seed, std::int32_t sampleIndex,

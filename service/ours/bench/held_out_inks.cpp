@@ -4,20 +4,10 @@
 
 #include "service/dataset/distort.h"
 #include "service/dataset/pad_ink.h"
+#include "service/splitmix64.h"
 
 namespace lanjian::bench {
-namespace {
-
 using dataset::Uniform;
-
-std::uint64_t Mix(std::uint64_t x) {
-  x += 0x9e3779b97f4a7c15ull;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-  return x ^ (x >> 31);
-}
-
-}  // namespace
 
 const std::vector<std::string>& HeldOutSetNames() {
   static const std::vector<std::string> names = {"clean",     "bent",  "perspective", "cursive", "order",
@@ -27,8 +17,8 @@ const std::vector<std::string>& HeldOutSetNames() {
 
 bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& character, std::uint64_t seed,
                 std::int32_t index, Ink* ink) {
-  std::mt19937 rng(
-      static_cast<std::uint32_t>(Mix(Mix(seed ^ 0x5eedull) ^ character.character) ^ static_cast<std::uint64_t>(index)));
+  std::mt19937 rng(static_cast<std::uint32_t>(SplitMix64(SplitMix64(seed ^ 0x5eedull) ^ character.character) ^
+                                              static_cast<std::uint64_t>(index)));
   dataset::Distortion d;
   bool keyPoints = false, thin = false;
   if (set == "clean") {

@@ -1,11 +1,6 @@
 // ours_benchmark: top-1, top-10 and service time of the recognition engines on
 // held-out inks of GB2312 level-1 characters, one table row per set.
-//
-//   ours_benchmark [--model FILE] [--engines ours,zinnia] [--sets a,b] [--stride N]
-//                  [--first N] [--level2] [--seed N] [--direct] [--diagnose]
-//                  [--residual-scale X] [--rare-penalty X] [--shortlist N]
-//                  [--coarse N] [--axes N] [--fonts FILE,FILE] [--font-sets a,b]
-//                  [--errors FILE] [--network FILE] [--blend X]
+// ours_benchmark --help lists the options.
 //
 // Each ink goes through the pad's protocol when the service's request handling
 // is built in (form body "type=1&wd=..." in, JSON reply out, no socket);
@@ -20,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -36,6 +32,8 @@
 #include "service/ours/classifier.h"
 #include "service/ours/features.h"
 #include "service/ours/ours_engine.h"
+#include "service/option_table.h"
+#include "service/utf8.h"
 #ifdef LANJIAN_BENCH_SERVICE
 #include "service/request_handler.h"
 #include "service/zinnia_engine.h"
@@ -56,21 +54,6 @@ std::vector<std::string> Split(const std::string& text) {
   return parts;
 }
 
-#ifdef LANJIAN_BENCH_SERVICE
-std::vector<char32_t> DecodeUtf8(const std::string& s) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
-    for (int j = 1; j < n && i + j < s.size(); ++j) c = c << 6 | (s[i + j] & 0x3F);
-    out.push_back(c);
-    i += n;
-  }
-  return out;
-}
-#endif
-
 // The ten best characters for one ink, through the protocol or directly.
 std::vector<char32_t> Recognise(const Engine& engine, const Ink& ink, bool direct) {
   std::vector<char32_t> result;
@@ -81,7 +64,8 @@ std::vector<char32_t> Recognise(const Engine& engine, const Ink& ink, bool direc
     const ServiceReply reply = HandleServiceRequest(engine, "POST", "/", body);
     const auto json = nlohmann::json::parse(reply.body, nullptr, false);
     if (!json.is_discarded() && json.contains("c") && json["c"].is_string()) {
-      result = DecodeUtf8(json["c"].get<std::string>());
+      // A reply that is not UTF-8 counts as no candidates.
+      if (!DecodeUtf8(json["c"].get<std::string>(), &result)) result.clear();
     }
     return result;
   }
@@ -130,72 +114,53 @@ int main(int argc, char** argv) {
 #else
       "lanjian-ours.model";
 #endif
-  std::vector<std::string> engineNames = {"ours", "zinnia"};
   std::vector<std::string> sets = bench::HeldOutSetNames();
   int stride = 4;
   std::uint64_t seed = 7;
   bool direct = false, diagnose = false, level2 = false;
   std::size_t first = 0;
-  std::vector<std::string> fontFiles, fontSets = {"clean", "natural"};
   std::string errorsPath;
   // Variants of the model tried without training again.
   double residualScale = 1, rarePenalty = -1;
   int shortlist = 0, coarse = 0, axes = -1;
   std::string networkPath;  // a network file to put in the model
   double blend = -1;        // the discriminant's weight against the network
-  for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "%s needs a value\n", flag.c_str());
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (flag == "--model")
-      modelPath = value();
-    else if (flag == "--engines")
-      engineNames = Split(value());
-    else if (flag == "--sets")
-      sets = Split(value());
-    else if (flag == "--stride")
-      stride = std::max(1, std::atoi(value().c_str()));
-    else if (flag == "--seed")
-      seed = std::strtoull(value().c_str(), nullptr, 10);
-    else if (flag == "--direct")
-      direct = true;
-    else if (flag == "--fonts")
-      fontFiles = Split(value());
-    else if (flag == "--font-sets")
-      fontSets = Split(value());
-    else if (flag == "--errors")
-      errorsPath = value();
-    else if (flag == "--diagnose")
-      diagnose = true;
-    else if (flag == "--level2")
-      level2 = true;
-    else if (flag == "--first")
-      first = std::strtoull(value().c_str(), nullptr, 10);
-    else if (flag == "--residual-scale")
-      residualScale = std::atof(value().c_str());
-    else if (flag == "--rare-penalty")
-      rarePenalty = std::atof(value().c_str());
-    else if (flag == "--shortlist")
-      shortlist = std::atoi(value().c_str());
-    else if (flag == "--coarse")
-      coarse = std::atoi(value().c_str());
-    else if (flag == "--axes")
-      axes = std::atoi(value().c_str());
-    else if (flag == "--network")
-      networkPath = value();
-    else if (flag == "--blend")
-      blend = std::atof(value().c_str());
-    else {
-      std::fprintf(stderr, "unknown option %s\n", flag.c_str());
-      return 2;
-    }
-  }
+  std::string engineList = "ours,zinnia", setList, fontList, fontSetList = "clean,natural";
+  const OptionTable table = {
+      TextOption("--model", "FILE", "our engine's model (default: the one the build trained)", &modelPath),
+      TextOption("--engines", "A,B", "engines to compare, ours and/or zinnia (default ours,zinnia)", &engineList),
+      TextOption("--sets", "A,B", "held-out sets (default: all of them)", &setList),
+      WholeOption("--stride", "N", "every N-th character of the level (default 4)", &stride, 1, 100000),
+      WholeOption("--first", "N", "only the first N characters of the level (default: all)", &first, 1, 100000),
+      Switch("--level2", "judge GB2312 level 2 instead of level 1", &level2),
+      WholeOption("--seed", "N", "seed of the held-out inks (default 7)", &seed, 0,
+                  std::numeric_limits<long long>::max()),
+      Switch("--direct", "call the engines directly, not through the request handling", &direct),
+      Switch("--diagnose", "also report how often our shortlist keeps the right character", &diagnose),
+      RealOption("--residual-scale", "X", "scale the model's residual variance", &residualScale, 0.01, 100),
+      RealOption("--rare-penalty", "X", "penalty of characters outside level 1 (default: the model's)", &rarePenalty, 0,
+                 1000),
+      WholeOption("--shortlist", "N", "classes the first pass keeps (default: the model's)", &shortlist, 1, 100000),
+      WholeOption("--coarse", "N", "dimensions of the first pass (default: the model's)", &coarse, 1, 4096),
+      WholeOption("--axes", "N", "principal axes per class, at most the model's (default: all)", &axes, 0, 4096),
+      TextOption("--fonts", "FILE,FILE", "glyph skeletons of other fonts (tools/train/font_skeletons.py)", &fontList),
+      TextOption("--font-sets", "A,B", "sets made from --fonts (default clean,natural)", &fontSetList),
+      TextOption("--errors", "FILE", "write the first engine's misread inks there, one JSON line each", &errorsPath),
+      TextOption("--network", "FILE", "put this network (tools/train/train_network.py) in the model", &networkPath),
+      RealOption("--blend", "X", "the discriminant's weight against the network (default: the model's)", &blend, 0,
+                 100),
+  };
+  int exitCode = 0;
+  if (!ReadCommandLine("ours_benchmark", "[options]", table, argc, argv, &exitCode)) return exitCode;
+  const std::vector<std::string> engineNames = Split(engineList);
+  if (!setList.empty()) sets = Split(setList);
+  const std::vector<std::string> fontFiles = Split(fontList), fontSets = Split(fontSetList);
 
+  std::string error;
+  if (!dataset::Gb2312Available(&error)) {
+    std::fprintf(stderr, "ours_benchmark: %s\n", error.c_str());
+    return 1;
+  }
   std::vector<char32_t> wanted;
   // Level 1 by default; --level2 judges the rarer characters instead.
   const std::vector<char32_t> source =
@@ -206,7 +171,6 @@ int main(int argc, char** argv) {
     wanted.push_back(source[i]);
   }
   std::vector<dataset::CharacterTemplate> templates;
-  std::string error;
   if (!dataset::LoadCharacterTemplates(dataset::DefaultHanziDataDir(), wanted, &templates, nullptr, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
@@ -230,7 +194,6 @@ int main(int argc, char** argv) {
           return 1;
         }
         if (blend >= 0) model.discriminantWeight = static_cast<float>(blend);
-
         if (coarse > 0) model.coarseDim = std::min(coarse, model.ReducedDimension());
         if (axes >= 0 && axes < model.AxisCount()) {
           const int k = model.AxisCount();
@@ -327,9 +290,9 @@ int main(int argc, char** argv) {
         ++tally.total;
         if (errorFile && name == engines.front().first && (result.empty() || result[0] != truth)) {
           std::string got;
-          for (std::size_t r = 0; r < std::min<std::size_t>(3, result.size()); ++r) got += dataset::Utf8(result[r]);
+          for (std::size_t r = 0; r < std::min<std::size_t>(3, result.size()); ++r) got += EncodeUtf8(result[r]);
           std::fprintf(errorFile, "{\"set\":\"%s\",\"truth\":\"%s\",\"got\":\"%s\",\"ink\":\"%s\"}\n", set.c_str(),
-                       dataset::Utf8(truth).c_str(), got.c_str(), dataset::FormatInkText(inks[i]).c_str());
+                       EncodeUtf8(truth).c_str(), got.c_str(), dataset::FormatInkText(inks[i]).c_str());
         }
         if (!result.empty() && result[0] == truth) ++tally.top1;
         if (std::find(result.begin(), result.begin() + std::min<std::size_t>(10, result.size()), truth) !=
