@@ -1,8 +1,8 @@
 // lanjian-export-samples: writes the direction maps of training or held-out
 // inks for the network's offline training (tools/train/train_network.py).
 //
-//   lanjian-export-samples --out PREFIX --set train|<held-out set> [--fonts FILE,FILE]
-//                          [--samples N] [--seed N] [--stride N] [--threads N]
+//   lanjian-export-samples --out PREFIX --set train|<held-out set> [options]
+//   (--help lists them)
 //
 // Writes PREFIX.u8 (one row of maps a sample, each value v stored as
 // round(v * kScale) clamped to 255) and PREFIX.labels (int32 class index into
@@ -23,6 +23,8 @@
 #include "service/ours/bench/held_out_inks.h"
 #include "service/ours/features.h"
 #include "service/ours/network.h"
+#include "service/option_table.h"
+#include "service/utf8.h"
 #include "tools/train/training_inks.h"
 
 namespace {
@@ -52,33 +54,33 @@ bool LoadFonts(const std::string& list, std::vector<std::vector<dataset::Charact
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char kProgram[] = "lanjian-export-samples";
+  const char kSynopsis[] = "--out PREFIX --set train|SET [options]";
   std::string out, set, fontList;
-  long samples = 100, stride = 4, threads = 2;
-  unsigned long long seed = 20240611;
-  double augment = 1.5, natural = 0.5, fontShare = 0.6;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string flag = argv[i], value = argv[i + 1];
-    if (flag == "--out") out = value;
-    else if (flag == "--set") set = value;
-    else if (flag == "--fonts") fontList = value;
-    else if (flag == "--samples") samples = std::atol(value.c_str());
-    else if (flag == "--stride") stride = std::atol(value.c_str());
-    else if (flag == "--threads") threads = std::atol(value.c_str());
-    else if (flag == "--seed") seed = std::strtoull(value.c_str(), nullptr, 10);
-    else {
-      std::fprintf(stderr, "lanjian-export-samples: bad option %s\n", flag.c_str());
-      return 2;
-    }
-  }
-  if (out.empty() || set.empty() || samples < 1 || stride < 1 || threads < 1) {
-    std::fprintf(stderr, "usage: lanjian-export-samples --out PREFIX --set train|SET [--fonts F,F] [--samples N]\n");
-    return 2;
+  int samples = 100, stride = 4, threads = 2;
+  std::uint64_t seed = 20240611;
+  const double augment = 1.5, natural = 0.5, fontShare = 0.6;  // as the model's training
+  const OptionTable table = {
+      TextOption("--out", "PREFIX", "writes PREFIX.u8, PREFIX.labels and PREFIX.chars (required)", &out),
+      TextOption("--set", "NAME", "train, or a held-out set of ours_benchmark (required)", &set),
+      TextOption("--fonts", "FILE,FILE", "glyph skeletons: the training's fonts, or the held-out set's font", &fontList),
+      WholeOption("--samples", "N", "training inks per character (default 100)", &samples, 2, 100000),
+      WholeOption("--stride", "N", "held-out sets take every N-th level-1 character (default 4)", &stride, 1, 100000),
+      WholeOption("--seed", "N", "seed of the inks", &seed, 0, 1LL << 62),
+      WholeOption("--threads", "N", "worker threads (the files are the same whatever the count)", &threads, 1, 256),
+  };
+  int exitCode = 0;
+  if (!ReadCommandLine(kProgram, kSynopsis, table, argc, argv, &exitCode)) return exitCode;
+  if (out.empty() || set.empty()) return RefuseCommandLine(kProgram, kSynopsis, table, "--out and --set are required");
+  std::string error;
+  if (!dataset::Gb2312Available(&error)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return 1;
   }
   const std::vector<char32_t>& all = dataset::Gb2312Hanzi();
   std::map<char32_t, std::int32_t> classOf;
   for (std::size_t c = 0; c < all.size(); ++c) classOf[all[c]] = static_cast<std::int32_t>(c);
 
-  std::string error;
   std::vector<std::vector<dataset::CharacterTemplate>> fonts;
   if (!LoadFonts(fontList, &fonts, &error)) {
     std::fprintf(stderr, "lanjian-export-samples: %s\n", error.c_str());
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
   std::vector<std::int32_t> labels(jobs.size());
   bool badSet = false;
   std::vector<std::thread> pool;
-  for (long w = 0; w < threads; ++w) {
+  for (int w = 0; w < threads; ++w) {
     pool.emplace_back([&, w] {
       std::vector<float> features;
       for (std::size_t i = static_cast<std::size_t>(w); i < jobs.size(); i += static_cast<std::size_t>(threads)) {
@@ -169,7 +171,7 @@ int main(int argc, char** argv) {
   std::fclose(g);
   // The class order of the labels, one UTF-8 character a line.
   if (FILE* h = std::fopen((out + ".chars").c_str(), "wb")) {
-    for (char32_t c : all) std::fprintf(h, "%s\n", dataset::Utf8(c).c_str());
+    for (char32_t c : all) std::fprintf(h, "%s\n", EncodeUtf8(c).c_str());
     std::fclose(h);
   }
   std::printf("%zu samples of %zu values\n", jobs.size(), D);
