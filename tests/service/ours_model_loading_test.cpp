@@ -19,7 +19,7 @@ namespace {
 std::string HeaderClaiming(std::uint64_t payloadBytes) {
   std::string header(80, '\0');
   std::memcpy(header.data(), "LJOURSMD", 8);
-  const std::uint32_t version = 3, headerBytes = 80;
+  const std::uint32_t version = 4, headerBytes = 80;  // the current model version
   std::memcpy(header.data() + 8, &version, 4);
   std::memcpy(header.data() + 12, &headerBytes, 4);
   std::memcpy(header.data() + 64, &payloadBytes, 8);
