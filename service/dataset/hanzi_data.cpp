@@ -127,4 +127,18 @@ bool LoadTemplateLines(const std::string& path, std::vector<CharacterTemplate>* 
   return true;
 }
 
+bool LoadTemplateLineFiles(const std::string& commaList, std::vector<std::vector<CharacterTemplate>>* sources,
+                           std::string* error) {
+  for (std::size_t at = 0; at < commaList.size();) {
+    std::size_t comma = commaList.find(',', at);
+    if (comma == std::string::npos) comma = commaList.size();
+    const std::string file = commaList.substr(at, comma - at);
+    at = comma + 1;
+    if (file.empty()) continue;
+    sources->emplace_back();
+    if (!LoadTemplateLines(file, &sources->back(), error)) return false;
+  }
+  return true;
+}
+
 }  // namespace lanjian::dataset

@@ -46,4 +46,9 @@ bool LoadCharacterTemplates(const std::string& dataDir, const std::vector<char32
 // *error for a line that cannot be read.
 bool LoadTemplateLines(const std::string& path, std::vector<CharacterTemplate>* out, std::string* error);
 
+// LoadTemplateLines for each file of a comma-separated list (empty names
+// skipped), one source a file.
+bool LoadTemplateLineFiles(const std::string& commaList, std::vector<std::vector<CharacterTemplate>>* sources,
+                           std::string* error);
+
 }  // namespace lanjian::dataset

@@ -46,16 +46,7 @@ std::uint64_t PayloadFloats(std::int64_t D, std::int64_t d, std::int64_t C, std:
   return static_cast<std::uint64_t>(D + d * D + C * d + C * k + 2 * C + C * k * d);
 }
 
-// FNV-1a over the header up to its checksum field, then the payload.
-std::uint64_t Checksum(const std::string& file) {
-  const std::uint64_t header = Fnv1a64(file.data(), offsetof(Header, checksum));
-  return Fnv1a64(file.data() + sizeof(Header), file.size() - sizeof(Header), header);
-}
-
-template <typename T>
-void Append(std::string* out, const T* data, std::size_t count) {
-  out->append(reinterpret_cast<const char*>(data), count * sizeof(T));
-}
+std::uint64_t Checksum(const std::string& file) { return FileChecksum(file, offsetof(Header, checksum), sizeof(Header)); }
 
 bool AllFinite(const float* data, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
@@ -85,14 +76,14 @@ std::string SerializeModel(const Model& m, std::string* error) {
   std::string payload;
   payload.reserve(PayloadFloats(D, d, C, k) * 4);
   std::vector<std::uint32_t> chars(m.characters.begin(), m.characters.end());
-  Append(&payload, chars.data(), chars.size());
-  Append(&payload, m.inputMean.data(), static_cast<std::size_t>(D));
-  Append(&payload, m.projection.data(), static_cast<std::size_t>(d * D));
-  Append(&payload, m.means.data(), static_cast<std::size_t>(C * d));
-  Append(&payload, m.eigenvalues.data(), static_cast<std::size_t>(C * k));
-  Append(&payload, m.residual.data(), static_cast<std::size_t>(C));
-  Append(&payload, m.penalty.data(), static_cast<std::size_t>(C));
-  Append(&payload, m.eigenvectors.data(), static_cast<std::size_t>(C * k * d));
+  AppendRaw(&payload, chars.data(), chars.size());
+  AppendRaw(&payload, m.inputMean.data(), static_cast<std::size_t>(D));
+  AppendRaw(&payload, m.projection.data(), static_cast<std::size_t>(d * D));
+  AppendRaw(&payload, m.means.data(), static_cast<std::size_t>(C * d));
+  AppendRaw(&payload, m.eigenvalues.data(), static_cast<std::size_t>(C * k));
+  AppendRaw(&payload, m.residual.data(), static_cast<std::size_t>(C));
+  AppendRaw(&payload, m.penalty.data(), static_cast<std::size_t>(C));
+  AppendRaw(&payload, m.eigenvectors.data(), static_cast<std::size_t>(C * k * d));
   if (m.HasNetwork()) {
     if (m.network.characters != m.characters) {
       *error = "the network's classes differ from the model's";

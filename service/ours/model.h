@@ -15,6 +15,7 @@
 #include <Eigen/Core>
 
 #include "service/ours/features.h"
+#include "service/ours/file_bytes.h"
 #include "service/ours/network.h"
 
 namespace lanjian::ours {
@@ -64,7 +65,5 @@ bool CheckModelHeader(const char* bytes, std::size_t available, std::uint64_t fi
 
 bool SaveModel(const Model& model, const std::string& path, std::string* error);
 bool LoadModel(const std::string& path, Model* model, std::string* error);
-
-std::uint64_t Fnv1a64(const char* data, std::size_t size, std::uint64_t hash = 0xcbf29ce484222325ull);
 
 }  // namespace lanjian::ours

@@ -35,15 +35,7 @@ std::uint64_t PayloadFloats(std::int64_t c1, std::int64_t c2, std::int64_t h, st
   return static_cast<std::uint64_t>(C + c1 * kChannels * 9 + c1 + c2 * c1 * 9 + c2 + h * flat + h + C * h + C);
 }
 
-std::uint64_t Checksum(const std::string& file) {
-  const std::uint64_t header = Fnv1a64(file.data(), offsetof(Header, checksum));
-  return Fnv1a64(file.data() + sizeof(Header), file.size() - sizeof(Header), header);
-}
-
-template <typename T>
-void Append(std::string* out, const T* data, std::size_t count) {
-  out->append(reinterpret_cast<const char*>(data), count * sizeof(T));
-}
+std::uint64_t Checksum(const std::string& file) { return FileChecksum(file, offsetof(Header, checksum), sizeof(Header)); }
 
 // 3x3 convolution with zero padding as one product: the input's 3x3
 // neighbourhoods laid out as columns (channel, ky, kx), one per cell.
@@ -119,11 +111,11 @@ Eigen::VectorXf Network::LogProbabilities(const std::vector<float>& maps) const 
 std::string SerializeNetwork(const Network& n) {
   std::string payload;
   std::vector<std::uint32_t> chars(n.characters.begin(), n.characters.end());
-  Append(&payload, chars.data(), chars.size());
+  AppendRaw(&payload, chars.data(), chars.size());
   for (const Network::Matrix* m : {&n.conv1, &n.conv2, &n.dense1, &n.dense2}) {
     const Eigen::VectorXf* b = m == &n.conv1 ? &n.bias1 : m == &n.conv2 ? &n.bias2 : m == &n.dense1 ? &n.bias3 : &n.bias4;
-    Append(&payload, m->data(), static_cast<std::size_t>(m->size()));
-    Append(&payload, b->data(), static_cast<std::size_t>(b->size()));
+    AppendRaw(&payload, m->data(), static_cast<std::size_t>(m->size()));
+    AppendRaw(&payload, b->data(), static_cast<std::size_t>(b->size()));
   }
   const FeatureParams p = NetworkInputParams();
   Header h{};

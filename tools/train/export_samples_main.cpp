@@ -25,31 +25,18 @@
 #include "service/ours/network.h"
 #include "service/option_table.h"
 #include "service/utf8.h"
-#include "tools/train/training_inks.h"
+#include "tools/train/trainer.h"
 
 namespace {
 
 using namespace lanjian;
 
 struct Job {
-  const dataset::CharacterTemplate* shape;
-  std::int32_t label;
-  std::int32_t index;
+  std::size_t template_;  // index into the loaded templates
+  std::int32_t label;     // class index into GB2312's characters
+  std::int32_t index;     // sample index
+  const dataset::CharacterTemplate* shape;  // a held-out set's shape
 };
-
-bool LoadFonts(const std::string& list, std::vector<std::vector<dataset::CharacterTemplate>>* fonts,
-               std::string* error) {
-  for (std::size_t at = 0; at < list.size();) {
-    std::size_t comma = list.find(',', at);
-    if (comma == std::string::npos) comma = list.size();
-    const std::string file = list.substr(at, comma - at);
-    at = comma + 1;
-    if (file.empty()) continue;
-    fonts->emplace_back();
-    if (!dataset::LoadTemplateLines(file, &fonts->back(), error)) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -57,16 +44,17 @@ int main(int argc, char** argv) {
   const char kProgram[] = "lanjian-export-samples";
   const char kSynopsis[] = "--out PREFIX --set train|SET [options]";
   std::string out, set, fontList;
-  int samples = 100, stride = 4, threads = 2;
-  std::uint64_t seed = 20240611;
-  const double augment = 1.5, natural = 0.5, fontShare = 0.6;  // as the model's training
+  int stride = 4, threads = 2;
+  // Training inks as the model's training makes them, 100 a class by default.
+  train::TrainOptions options;
+  options.samplesPerClass = 100;
   const OptionTable table = {
       TextOption("--out", "PREFIX", "writes PREFIX.u8, PREFIX.labels and PREFIX.chars (required)", &out),
       TextOption("--set", "NAME", "train, or a held-out set of ours_benchmark (required)", &set),
       TextOption("--fonts", "FILE,FILE", "glyph skeletons: the training's fonts, or the held-out set's font", &fontList),
-      WholeOption("--samples", "N", "training inks per character (default 100)", &samples, 2, 100000),
+      WholeOption("--samples", "N", "training inks per character (default 100)", &options.samplesPerClass, 2, 100000),
       WholeOption("--stride", "N", "held-out sets take every N-th level-1 character (default 4)", &stride, 1, 100000),
-      WholeOption("--seed", "N", "seed of the inks", &seed, 0, 1LL << 62),
+      WholeOption("--seed", "N", "seed of the inks", &options.seed, 0, 1LL << 62),
       WholeOption("--threads", "N", "worker threads (the files are the same whatever the count)", &threads, 1, 256),
   };
   int exitCode = 0;
@@ -81,8 +69,7 @@ int main(int argc, char** argv) {
   std::map<char32_t, std::int32_t> classOf;
   for (std::size_t c = 0; c < all.size(); ++c) classOf[all[c]] = static_cast<std::int32_t>(c);
 
-  std::vector<std::vector<dataset::CharacterTemplate>> fonts;
-  if (!LoadFonts(fontList, &fonts, &error)) {
+  if (!dataset::LoadTemplateLineFiles(fontList, &options.fonts, &error)) {
     std::fprintf(stderr, "lanjian-export-samples: %s\n", error.c_str());
     return 1;
   }
@@ -99,33 +86,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lanjian-export-samples: %s\n", error.c_str());
     return 1;
   }
-  // Font shapes by class, as the model's training draws them.
-  std::vector<std::vector<const dataset::CharacterTemplate*>> shapes(all.size());
-  for (const auto& source : fonts) {
-    for (const auto& t : source) {
-      const auto it = classOf.find(t.character);
-      if (it != classOf.end()) shapes[static_cast<std::size_t>(it->second)].push_back(&t);
-    }
-  }
   std::vector<Job> jobs;
+  const train::FontShapes shapes = train::IndexFonts(templates, options);
   if (training) {
-    const std::size_t S = static_cast<std::size_t>(samples);
-    const std::size_t fontSamples = static_cast<std::size_t>(fontShare * static_cast<double>(S - 1) + 0.5);
-    for (const auto& t : templates) {
-      const std::int32_t c = classOf.at(t.character);
-      for (std::size_t s = 0; s < S; ++s) {
-        const auto& mine = shapes[static_cast<std::size_t>(c)];
-        const dataset::CharacterTemplate* shape = &t;
-        if (!mine.empty() && s > 0 && s <= fontSamples) shape = mine[(s - 1) % mine.size()];
-        jobs.push_back({shape, c, static_cast<std::int32_t>(s)});
+    for (std::size_t c = 0; c < templates.size(); ++c) {
+      for (std::int32_t s = 0; s < options.samplesPerClass; ++s) {
+        jobs.push_back({c, classOf.at(templates[c].character), s, nullptr});
       }
     }
-  } else if (fonts.empty()) {
-    for (const auto& t : templates) jobs.push_back({&t, classOf.at(t.character), 0});
+  } else if (options.fonts.empty()) {
+    for (std::size_t c = 0; c < templates.size(); ++c) jobs.push_back({c, classOf.at(templates[c].character), 0, &templates[c]});
   } else {
-    for (const auto& t : templates) {
-      for (const auto& shape : fonts[0]) {
-        if (shape.character == t.character) jobs.push_back({&shape, classOf.at(t.character), 0});
+    // The benchmark's characters that the font has.
+    for (std::size_t c = 0; c < templates.size(); ++c) {
+      for (const auto& shape : options.fonts[0]) {
+        if (shape.character == templates[c].character) jobs.push_back({c, classOf.at(shape.character), 0, &shape});
       }
     }
   }
@@ -142,8 +117,9 @@ int main(int argc, char** argv) {
       for (std::size_t i = static_cast<std::size_t>(w); i < jobs.size(); i += static_cast<std::size_t>(threads)) {
         Ink ink;
         if (training) {
-          ink = train::TrainingInk(*jobs[i].shape, seed, jobs[i].index, augment, natural);
-        } else if (!bench::HeldOutInk(set, *jobs[i].shape, seed, jobs[i].index, &ink)) {
+          ink = train::ClassTrainingInk(templates, shapes, jobs[i].template_, static_cast<std::size_t>(jobs[i].index),
+                                        options);
+        } else if (!bench::HeldOutInk(set, *jobs[i].shape, options.seed, jobs[i].index, &ink)) {
           badSet = true;
           return;
         }

@@ -96,17 +96,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lanjian-train-ours: %zu characters have no template in %s\n", missing.size(), data.c_str());
     return 1;
   }
-  for (std::size_t at = 0; at < fontFiles.size();) {
-    std::size_t comma = fontFiles.find(',', at);
-    if (comma == std::string::npos) comma = fontFiles.size();
-    const std::string file = fontFiles.substr(at, comma - at);
-    at = comma + 1;
-    if (file.empty()) continue;
-    options.fonts.emplace_back();
-    if (!dataset::LoadTemplateLines(file, &options.fonts.back(), &error)) {
-      std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
-      return 1;
-    }
+  if (!dataset::LoadTemplateLineFiles(fontFiles, &options.fonts, &error)) {
+    std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
+    return 1;
   }
   ours::Network network;
   if (!networkFile.empty() && !ours::LoadNetworkFile(networkFile, &network, &error)) {

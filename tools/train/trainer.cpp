@@ -36,22 +36,6 @@ void ParallelFor(std::size_t count, std::int32_t threads, const std::function<vo
   for (std::thread& t : pool) t.join();
 }
 
-// For each class, its shapes from the font sources (those that have it).
-using FontShapes = std::vector<std::vector<const dataset::CharacterTemplate*>>;
-
-FontShapes IndexFonts(const std::vector<dataset::CharacterTemplate>& templates, const TrainOptions& options) {
-  std::map<char32_t, std::size_t> classOf;
-  for (std::size_t c = 0; c < templates.size(); ++c) classOf[templates[c].character] = c;
-  FontShapes shapes(templates.size());
-  for (const auto& source : options.fonts) {
-    for (const auto& t : source) {
-      const auto it = classOf.find(t.character);
-      if (it != classOf.end()) shapes[it->second].push_back(&t);
-    }
-  }
-  return shapes;
-}
-
 // Feature rows of every augmented ink of classes [first, last), class by class.
 RowMatrixF BatchFeatures(const std::vector<dataset::CharacterTemplate>& templates, const FontShapes& fonts,
                          std::size_t first, std::size_t last, const TrainOptions& options) {
@@ -60,15 +44,7 @@ RowMatrixF BatchFeatures(const std::vector<dataset::CharacterTemplate>& template
   RowMatrixF rows(static_cast<Eigen::Index>((last - first) * S), D);
   ParallelFor((last - first) * S, options.threads, [&](std::size_t i) {
     const std::size_t c = first + i / S, s = i % S;
-    const dataset::CharacterTemplate* character = &templates[c];
-    // Sample 0 stays the clean template; a fixed share of the others comes
-    // from the fonts, in turn.
-    const std::size_t fontSamples = static_cast<std::size_t>(options.fontShare * (S - 1) + 0.5);
-    if (!fonts[c].empty() && s > 0 && s <= fontSamples) {
-      character = fonts[c][(s - 1) % fonts[c].size()];
-    }
-    const Ink ink =
-        TrainingInk(*character, options.seed, static_cast<std::int32_t>(s), options.augment, options.natural);
+    const Ink ink = ClassTrainingInk(templates, fonts, c, s, options);
     std::vector<float> features;
     ours::ExtractFeatures(ink, options.features, &features);
     rows.row(static_cast<Eigen::Index>(i)) = Eigen::Map<const Eigen::RowVectorXf>(features.data(), D);
@@ -235,6 +211,30 @@ void SetResidualAndPenalties(const std::vector<dataset::CharacterTemplate>& temp
 }
 
 }  // namespace
+
+FontShapes IndexFonts(const std::vector<dataset::CharacterTemplate>& templates, const TrainOptions& options) {
+  std::map<char32_t, std::size_t> classOf;
+  for (std::size_t c = 0; c < templates.size(); ++c) classOf[templates[c].character] = c;
+  FontShapes shapes(templates.size());
+  for (const auto& source : options.fonts) {
+    for (const auto& t : source) {
+      const auto it = classOf.find(t.character);
+      if (it != classOf.end()) shapes[it->second].push_back(&t);
+    }
+  }
+  return shapes;
+}
+
+Ink ClassTrainingInk(const std::vector<dataset::CharacterTemplate>& templates, const FontShapes& fonts, std::size_t c,
+                     std::size_t s, const TrainOptions& options) {
+  const std::size_t S = static_cast<std::size_t>(options.samplesPerClass);
+  const dataset::CharacterTemplate* character = &templates[c];
+  // Sample 0 stays the clean template; a fixed share of the others comes
+  // from the fonts, in turn.
+  const std::size_t fontSamples = static_cast<std::size_t>(options.fontShare * static_cast<double>(S - 1) + 0.5);
+  if (!fonts[c].empty() && s > 0 && s <= fontSamples) character = fonts[c][(s - 1) % fonts[c].size()];
+  return TrainingInk(*character, options.seed, static_cast<std::int32_t>(s), options.augment, options.natural);
+}
 
 bool TrainModel(const std::vector<dataset::CharacterTemplate>& templates, const TrainOptions& options,
                 const Progress& progress, ours::Model* model, std::string* error) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "service/dataset/hanzi_data.h"
+#include "service/engine.h"
 #include "service/ours/model.h"
 
 namespace lanjian::train {
@@ -34,6 +35,16 @@ struct TrainOptions {
 
 // Progress lines, for the tool's output.
 using Progress = std::function<void(const std::string&)>;
+
+// For each template's class, its shapes from the font sources that have it.
+using FontShapes = std::vector<std::vector<const dataset::CharacterTemplate*>>;
+FontShapes IndexFonts(const std::vector<dataset::CharacterTemplate>& templates, const TrainOptions& options);
+
+// Training ink s of class c (0 <= s < samplesPerClass), exactly as the
+// model's training writes it: sample 0 the clean template, a share from the
+// fonts, every one distorted by its own seed.
+Ink ClassTrainingInk(const std::vector<dataset::CharacterTemplate>& templates, const FontShapes& fonts, std::size_t c,
+                     std::size_t s, const TrainOptions& options);
 
 bool TrainModel(const std::vector<dataset::CharacterTemplate>& templates, const TrainOptions& options,
                 const Progress& progress, ours::Model* model, std::string* error);
