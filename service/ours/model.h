@@ -39,7 +39,7 @@ struct Model {
   // How the two judgements are blended over the shortlist (chosen on
   // held-out sets; not in the file): the discriminant, weighted, against the
   // network's log-probability.
-  float discriminantWeight = 0.08f;
+  float discriminantWeight = 0.05f;
 
   std::int32_t InputDimension() const { return static_cast<std::int32_t>(inputMean.size()); }
   std::int32_t ReducedDimension() const { return static_cast<std::int32_t>(projection.rows()); }
