@@ -171,6 +171,7 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
   }
   const char* p = bytes.data() + sizeof h;
   auto take = [&p](void* dst, std::size_t count) {
+    if (count == 0) return;  // an empty array has no storage to copy into
     std::memcpy(dst, p, count * 4);
     p += count * 4;
   };
