@@ -29,8 +29,7 @@ struct Header {
   char magic[8];
   std::uint32_t version;
   std::uint32_t headerBytes;
-  std::int32_t grid, cells, directions;
-  float imaginaryWeight, blur, power;
+  StoredFeatureParams features;
   std::int32_t inputDim, reducedDim, classCount, axisCount, shortlist;
   std::int32_t coarseDim;
   std::uint64_t payloadBytes;
@@ -96,12 +95,7 @@ std::string SerializeModel(const Model& m, std::string* error) {
   std::memcpy(h.magic, kModelMagic, sizeof h.magic);
   h.version = kModelVersion;
   h.headerBytes = sizeof(Header);
-  h.grid = m.features.grid;
-  h.cells = m.features.cells;
-  h.directions = m.features.directions;
-  h.imaginaryWeight = m.features.imaginaryWeight;
-  h.blur = m.features.blur;
-  h.power = m.features.power;
+  h.features = StoredFeatureParams::From(m.features);
   h.inputDim = static_cast<std::int32_t>(D);
   h.reducedDim = static_cast<std::int32_t>(d);
   h.classCount = static_cast<std::int32_t>(C);
@@ -149,12 +143,7 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
     return false;
   }
   Model m;
-  m.features.grid = h.grid;
-  m.features.cells = h.cells;
-  m.features.directions = h.directions;
-  m.features.imaginaryWeight = h.imaginaryWeight;
-  m.features.blur = h.blur;
-  m.features.power = h.power;
+  m.features = h.features.Params();
   m.shortlist = h.shortlist;
   m.coarseDim = h.coarseDim;
   const std::int64_t D = h.inputDim, d = h.reducedDim, C = h.classCount, k = h.axisCount;
@@ -193,7 +182,7 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
   take(m.eigenvectors.data(), static_cast<std::size_t>(C * k * d));
 
   for (std::uint32_t c : chars) {
-    if (c == 0 || c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (!StorableCharacter(c)) {
       *error = "model holds a character outside the Basic Multilingual Plane";
       return false;
     }

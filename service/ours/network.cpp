@@ -6,8 +6,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
-#include "service/ours/model.h"
+#include "service/ours/file_bytes.h"
+#include "service/utf8.h"
 
 namespace lanjian::ours {
 namespace {
@@ -19,8 +21,7 @@ struct Header {
   char magic[8];
   std::uint32_t version;
   std::uint32_t headerBytes;
-  std::int32_t grid, cells, directions;
-  float imaginaryWeight, blur, power;
+  StoredFeatureParams features;  // the settings of the training maps
   std::int32_t conv1, conv2, hidden, classCount;
   std::int32_t featureVersion;  // kFeatureCodeVersion of the training maps
   std::int32_t reserved;
@@ -112,22 +113,17 @@ std::string SerializeNetwork(const Network& n) {
   std::string payload;
   std::vector<std::uint32_t> chars(n.characters.begin(), n.characters.end());
   AppendRaw(&payload, chars.data(), chars.size());
-  for (const Network::Matrix* m : {&n.conv1, &n.conv2, &n.dense1, &n.dense2}) {
-    const Eigen::VectorXf* b = m == &n.conv1 ? &n.bias1 : m == &n.conv2 ? &n.bias2 : m == &n.dense1 ? &n.bias3 : &n.bias4;
-    AppendRaw(&payload, m->data(), static_cast<std::size_t>(m->size()));
-    AppendRaw(&payload, b->data(), static_cast<std::size_t>(b->size()));
+  const std::pair<const Network::Matrix*, const Eigen::VectorXf*> layers[] = {
+      {&n.conv1, &n.bias1}, {&n.conv2, &n.bias2}, {&n.dense1, &n.bias3}, {&n.dense2, &n.bias4}};
+  for (const auto& [weights, bias] : layers) {
+    AppendRaw(&payload, weights->data(), static_cast<std::size_t>(weights->size()));
+    AppendRaw(&payload, bias->data(), static_cast<std::size_t>(bias->size()));
   }
-  const FeatureParams p = NetworkInputParams();
   Header h{};
   std::memcpy(h.magic, kNetworkMagic, sizeof h.magic);
   h.version = kNetworkVersion;
   h.headerBytes = sizeof(Header);
-  h.grid = p.grid;
-  h.cells = p.cells;
-  h.directions = p.directions;
-  h.imaginaryWeight = p.imaginaryWeight;
-  h.blur = p.blur;
-  h.power = p.power;
+  h.features = StoredFeatureParams::From(NetworkInputParams());
   h.conv1 = static_cast<std::int32_t>(n.conv1.rows());
   h.conv2 = static_cast<std::int32_t>(n.conv2.rows());
   h.hidden = static_cast<std::int32_t>(n.dense1.rows());
@@ -157,9 +153,7 @@ bool ParseNetwork(const std::string& bytes, Network* network, std::string* error
              std::to_string(kNetworkVersion) + ")";
     return false;
   }
-  const FeatureParams p = NetworkInputParams();
-  if (h.featureVersion != kFeatureCodeVersion || h.grid != p.grid || h.cells != p.cells || h.directions != p.directions ||
-      h.imaginaryWeight != p.imaginaryWeight || h.blur != p.blur || h.power != p.power) {
+  if (h.featureVersion != kFeatureCodeVersion || !(h.features == StoredFeatureParams::From(NetworkInputParams()))) {
     *error = "trained on other direction maps than this service makes";
     return false;
   }
@@ -184,7 +178,7 @@ bool ParseNetwork(const std::string& bytes, Network* network, std::string* error
   std::memcpy(chars.data(), at, chars.size() * 4);
   at += chars.size() * 4;
   for (std::uint32_t c : chars) {
-    if (c == 0 || c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (!StorableCharacter(c)) {
       *error = "holds a character outside the Basic Multilingual Plane";
       return false;
     }
@@ -210,7 +204,7 @@ bool ParseNetwork(const std::string& bytes, Network* network, std::string* error
 }
 
 bool LoadNetworkFile(const std::string& path, Network* network, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) {
     *error = path + ": cannot open the network file";
     return false;
