@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "service/dataset/gb2312.h"
@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool training = set == "train";
+  const auto& heldOut = bench::HeldOutSetNames();
+  if (!training && std::find(heldOut.begin(), heldOut.end(), set) == heldOut.end()) {
+    return RefuseCommandLine(kProgram, kSynopsis, table, "--set wants train or a held-out set; got \"" + set + "\"");
+  }
   std::vector<char32_t> wanted;
   if (training) {
     wanted = all;
@@ -109,46 +113,39 @@ int main(int argc, char** argv) {
   const std::size_t D = static_cast<std::size_t>(params.Dimension());
   std::vector<std::uint8_t> rows(jobs.size() * D);
   std::vector<std::int32_t> labels(jobs.size());
-  bool badSet = false;
-  std::vector<std::thread> pool;
-  for (int w = 0; w < threads; ++w) {
-    pool.emplace_back([&, w] {
-      std::vector<float> features;
-      for (std::size_t i = static_cast<std::size_t>(w); i < jobs.size(); i += static_cast<std::size_t>(threads)) {
-        Ink ink;
-        if (training) {
-          ink = train::ClassTrainingInk(templates, shapes, jobs[i].template_, static_cast<std::size_t>(jobs[i].index),
-                                        options);
-        } else if (!bench::HeldOutInk(set, *jobs[i].shape, options.seed, jobs[i].index, &ink)) {
-          badSet = true;
-          return;
-        }
-        ours::ExtractFeatures(ink, params, &features);
-        for (std::size_t j = 0; j < D; ++j) {
-          rows[i * D + j] = static_cast<std::uint8_t>(std::min(255.0f, std::round(features[j] * ours::kNetworkInputScale)));
-        }
-        labels[i] = jobs[i].label;
-      }
-    });
-  }
-  for (auto& t : pool) t.join();
-  if (badSet) {
-    std::fprintf(stderr, "lanjian-export-samples: unknown set %s\n", set.c_str());
-    return 2;
-  }
-  FILE* f = std::fopen((out + ".u8").c_str(), "wb");
-  FILE* g = std::fopen((out + ".labels").c_str(), "wb");
-  if (!f || !g || std::fwrite(rows.data(), 1, rows.size(), f) != rows.size() ||
-      std::fwrite(labels.data(), 4, labels.size(), g) != labels.size()) {
-    std::fprintf(stderr, "lanjian-export-samples: cannot write %s\n", out.c_str());
-    return 1;
-  }
-  std::fclose(f);
-  std::fclose(g);
+  train::ParallelFor(jobs.size(), threads, [&](std::size_t i) {
+    Ink ink;
+    if (training) {
+      ink = train::ClassTrainingInk(templates, shapes, jobs[i].template_, static_cast<std::size_t>(jobs[i].index),
+                                    options);
+    } else {
+      bench::HeldOutInk(set, *jobs[i].shape, options.seed, jobs[i].index, &ink);  // the set name was checked
+    }
+    std::vector<float> features;
+    ours::ExtractFeatures(ink, params, &features);
+    for (std::size_t j = 0; j < D; ++j) {
+      rows[i * D + j] = static_cast<std::uint8_t>(std::min(255.0f, std::round(features[j] * ours::kNetworkInputScale)));
+    }
+    labels[i] = jobs[i].label;
+  });
   // The class order of the labels, one UTF-8 character a line.
-  if (FILE* h = std::fopen((out + ".chars").c_str(), "wb")) {
-    for (char32_t c : all) std::fprintf(h, "%s\n", EncodeUtf8(c).c_str());
-    std::fclose(h);
+  std::string classes;
+  for (char32_t c : all) classes += EncodeUtf8(c) + "\n";
+  const struct {
+    std::string path;
+    const char* bytes;
+    std::size_t size;
+  } files[] = {
+      {out + ".u8", reinterpret_cast<const char*>(rows.data()), rows.size()},
+      {out + ".labels", reinterpret_cast<const char*>(labels.data()), labels.size() * sizeof labels[0]},
+      {out + ".chars", classes.data(), classes.size()},
+  };
+  for (const auto& [path, bytes, size] : files) {
+    std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
+    if (!file.write(bytes, static_cast<std::streamsize>(size)) || !file.flush()) {
+      std::fprintf(stderr, "%s: cannot write %s\n", kProgram, path.c_str());
+      return 1;
+    }
   }
   std::printf("%zu samples of %zu values\n", jobs.size(), D);
   return 0;

@@ -19,23 +19,6 @@ using RowMatrixF = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::R
 // Classes handled together: one block of feature rows per batch.
 constexpr std::size_t kBatchClasses = 32;
 
-// Runs body(i) for i in [0, count) on `threads` threads; results go to
-// slots indexed by i, so the schedule never shows in them.
-void ParallelFor(std::size_t count, std::int32_t threads, const std::function<void(std::size_t)>& body) {
-  const std::size_t workers = std::max<std::size_t>(1, static_cast<std::size_t>(threads));
-  if (workers == 1 || count < 2) {
-    for (std::size_t i = 0; i < count; ++i) body(i);
-    return;
-  }
-  std::vector<std::thread> pool;
-  for (std::size_t w = 0; w < workers; ++w) {
-    pool.emplace_back([&, w] {
-      for (std::size_t i = w; i < count; i += workers) body(i);
-    });
-  }
-  for (std::thread& t : pool) t.join();
-}
-
 // Feature rows of every augmented ink of classes [first, last), class by class.
 RowMatrixF BatchFeatures(const std::vector<dataset::CharacterTemplate>& templates, const FontShapes& fonts,
                          std::size_t first, std::size_t last, const TrainOptions& options) {
@@ -211,6 +194,23 @@ void SetResidualAndPenalties(const std::vector<dataset::CharacterTemplate>& temp
 }
 
 }  // namespace
+
+// Runs body(i) for i in [0, count) on `threads` threads; results go to
+// slots indexed by i, so the schedule never shows in them.
+void ParallelFor(std::size_t count, std::int32_t threads, const std::function<void(std::size_t)>& body) {
+  const std::size_t workers = std::max<std::size_t>(1, static_cast<std::size_t>(threads));
+  if (workers == 1 || count < 2) {
+    for (std::size_t i = 0; i < count; ++i) body(i);
+    return;
+  }
+  std::vector<std::thread> pool;
+  for (std::size_t w = 0; w < workers; ++w) {
+    pool.emplace_back([&, w] {
+      for (std::size_t i = w; i < count; i += workers) body(i);
+    });
+  }
+  for (std::thread& t : pool) t.join();
+}
 
 FontShapes IndexFonts(const std::vector<dataset::CharacterTemplate>& templates, const TrainOptions& options) {
   std::map<char32_t, std::size_t> classOf;

@@ -36,6 +36,10 @@ struct TrainOptions {
 // Progress lines, for the tool's output.
 using Progress = std::function<void(const std::string&)>;
 
+// Runs body(i) for i in [0, count) on `threads` threads; results go to
+// slots indexed by i, so the schedule never shows in them.
+void ParallelFor(std::size_t count, std::int32_t threads, const std::function<void(std::size_t)>& body);
+
 // For each template's class, its shapes from the font sources that have it.
 using FontShapes = std::vector<std::vector<const dataset::CharacterTemplate*>>;
 FontShapes IndexFonts(const std::vector<dataset::CharacterTemplate>& templates, const TrainOptions& options);
