@@ -105,6 +105,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
     return 1;
   }
+  // The model's classes are the wanted characters in order: a network for
+  // others is refused before minutes of training, not after.
+  if (!networkFile.empty() && network.characters != wanted) {
+    std::fprintf(stderr, "lanjian-train-ours: %s was trained for other characters than --chars %s gives\n",
+                 networkFile.c_str(), chars.c_str());
+    return 1;
+  }
   std::printf("training on %zu characters, %d inks each (%zu font sources)\n", templates.size(),
               options.samplesPerClass, options.fonts.size());
   std::fflush(stdout);
@@ -116,14 +123,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
       },
       &model, &error);
-  if (ok && !networkFile.empty()) {
-    if (network.characters != model.characters) {
-      std::fprintf(stderr, "lanjian-train-ours: %s was trained for other characters than --chars %s gives\n",
-                   networkFile.c_str(), chars.c_str());
-      return 1;
-    }
-    model.network = std::move(network);
-  }
+  if (ok) model.network = std::move(network);  // SaveModel checks again that the classes agree
   if (!ok || !ours::SaveModel(model, out, &error)) {
     std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
     return 1;
