@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include <Eigen/Dense>
 
@@ -261,23 +260,12 @@ std::vector<double> DirectionMaps(const std::vector<Piece>& pieces, const GridPl
 void BlurAndSample(const std::vector<double>& maps, const FeatureParams& params, float* out) {
   const int grid = params.grid, cells = params.cells, dirs = params.directions;
   const double sigma = params.blur * std::sqrt(2.0) * grid / cells / kPi;
-  // One matrix per sampling this thread has used: the engine samples every
-  // ink twice (the discriminant's cells and the network's), and a single
-  // cached matrix would be rebuilt at each switch.
-  struct CachedBlur {
-    int grid, cells;
-    double sigma;
-    Eigen::MatrixXd matrix;
-  };
-  thread_local std::vector<CachedBlur> cache;
-  auto found = std::find_if(cache.begin(), cache.end(), [&](const CachedBlur& b) {
-    return b.grid == grid && b.cells == cells && b.sigma == sigma;
-  });
-  if (found == cache.end()) {
-    cache.push_back({grid, cells, sigma, BlurMatrix(grid, cells, sigma)});
-    found = cache.end() - 1;
+  thread_local Eigen::MatrixXd blur;
+  thread_local double blurSigma = 0;
+  if (blur.rows() != cells || blur.cols() != grid || blurSigma != sigma) {
+    blur = BlurMatrix(grid, cells, sigma);
+    blurSigma = sigma;
   }
-  const Eigen::MatrixXd& blur = found->matrix;
   for (int d = 0; d < dirs; ++d) {
     const Eigen::Map<const RowMajor> map(&maps[static_cast<std::size_t>(d) * grid * grid], grid, grid);
     const RowMajor sampled = blur * map * blur.transpose();
@@ -307,29 +295,6 @@ bool ExtractFeatures(const Ink& ink, const FeatureParams& params, std::vector<fl
   const std::vector<Piece> pieces = CutIntoPieces(ink, PieceLength(ink, extent), params.imaginaryWeight);
   const GridPlacement placement = PlaceOnGrid(ink, pieces, extent, params.grid);
   BlurAndSample(DirectionMaps(pieces, placement, params.directions), params, out->data());
-  return true;
-}
-
-bool ExtractFeatures(const Ink& ink, const FeatureParams& first, std::vector<float>* firstOut,
-                     const FeatureParams& second, std::vector<float>* secondOut) {
-  // The fine maps depend on the grid, the directions and the pen-up weight
-  // alone; settings that differ only in the sampling share them.
-  if (first.grid != second.grid || first.directions != second.directions ||
-      first.imaginaryWeight != second.imaginaryWeight) {
-    const bool any = ExtractFeatures(ink, first, firstOut);
-    ExtractFeatures(ink, second, secondOut);
-    return any;
-  }
-  firstOut->assign(static_cast<std::size_t>(first.Dimension()), 0.0f);
-  secondOut->assign(static_cast<std::size_t>(second.Dimension()), 0.0f);
-  Box box;
-  if (!BoundingBox(ink, &box)) return false;
-  const double extent = std::max({box.maxX - box.minX, box.maxY - box.minY, 1.0});
-  const std::vector<Piece> pieces = CutIntoPieces(ink, PieceLength(ink, extent), first.imaginaryWeight);
-  const GridPlacement placement = PlaceOnGrid(ink, pieces, extent, first.grid);
-  const std::vector<double> maps = DirectionMaps(pieces, placement, first.directions);
-  BlurAndSample(maps, first, firstOut->data());
-  BlurAndSample(maps, second, secondOut->data());
   return true;
 }
 

@@ -36,10 +36,4 @@ struct FeatureParams {
 // (then *out is all zeros).
 bool ExtractFeatures(const Ink& ink, const FeatureParams& params, std::vector<float>* out);
 
-// The same ink for two settings at once (the discriminant's and the
-// network's), each exactly as ExtractFeatures writes it; the fine maps are
-// made once when the settings share grid, directions and pen-up weight.
-bool ExtractFeatures(const Ink& ink, const FeatureParams& first, std::vector<float>* firstOut,
-                     const FeatureParams& second, std::vector<float>* secondOut);
-
 }  // namespace lanjian::ours

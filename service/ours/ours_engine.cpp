@@ -14,14 +14,12 @@ class OursEngine final : public Engine {
   std::vector<Candidate> Recognize(const Ink& ink, std::size_t count) const override {
     std::vector<Candidate> candidates;
     if (count == 0) return candidates;
-    const Model& model = classifier_.model();
-    std::vector<float> features, maps;
-    const bool any = model.HasNetwork()
-                         ? ExtractFeatures(ink, model.features, &features, NetworkInputParams(), &maps)
-                         : ExtractFeatures(ink, model.features, &features);
-    if (!any) return candidates;
-    for (const Ranked& r : classifier_.Rank(features, count, model.HasNetwork() ? &maps : nullptr)) {
-      candidates.push_back({model.characters[static_cast<std::size_t>(r.classIndex)], -r.distance});
+    std::vector<float> features;
+    if (!ExtractFeatures(ink, classifier_.model().features, &features)) return candidates;
+    std::vector<float> maps;
+    if (classifier_.model().HasNetwork()) ExtractFeatures(ink, NetworkInputParams(), &maps);
+    for (const Ranked& r : classifier_.Rank(features, count, maps.empty() ? nullptr : &maps)) {
+      candidates.push_back({classifier_.model().characters[static_cast<std::size_t>(r.classIndex)], -r.distance});
     }
     return candidates;
   }

@@ -186,32 +186,6 @@ TEST(OursNetwork, BelongsToItsModelsCharacters) {
   EXPECT_NE(error.find("classes differ"), std::string::npos) << error;
 }
 
-// The engine samples each ink for the discriminant and the network at once:
-// exactly what two separate extractions give, whether or not the two
-// settings can share their fine maps.
-TEST(OursNetwork, InputMadeTogetherWithTheDiscriminantsFeaturesIsTheSame) {
-  FeatureParams discriminant;  // 8 x 8 cells, as the models are trained
-  FeatureParams otherMaps = discriminant;
-  otherMaps.directions = 4;
-  otherMaps.imaginaryWeight = 0.5f;
-  const Ink inks[] = {
-      {{{0, 0}, {50, 0}}, {{25, -20}, {25, 40}}},
-      {{{10, 10}, {90, 30}, {40, 80}, {120, 120}}},
-      {{{5, 5}}},
-      {},
-  };
-  for (const FeatureParams& first : {discriminant, otherMaps}) {
-    for (std::size_t i = 0; i < std::size(inks); ++i) {
-      std::vector<float> a, b, pairA, pairB;
-      const bool alone = ExtractFeatures(inks[i], first, &a);
-      ExtractFeatures(inks[i], NetworkInputParams(), &b);
-      EXPECT_EQ(ExtractFeatures(inks[i], first, &pairA, NetworkInputParams(), &pairB), alone) << i;
-      EXPECT_EQ(pairA, a) << i;
-      EXPECT_EQ(pairB, b) << i;
-    }
-  }
-}
-
 // The model the build ships carries the committed network.
 TEST(OursNetwork, TheShippedModelCarriesTheNetwork) {
   Model m;
