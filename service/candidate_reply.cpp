@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "service/gbk_charset.h"
+#include "common/gbk_charset.h"
 
 namespace lanjian {
 

@@ -2,10 +2,10 @@
 
 #include <thread>
 
-#include "service/option_table.h"
+#include "common/option_table.h"
 
 #ifdef LANJIAN_HAVE_ZINNIA_ENGINE
-#include "service/zinnia_engine.h"
+#include "engine/zinnia/zinnia_engine.h"
 #endif
 
 namespace lanjian {

@@ -4,12 +4,12 @@
 #include <system_error>
 
 #include "service/service_platform.h"
-#include "service/utf8.h"
+#include "common/utf8.h"
 #ifdef LANJIAN_HAVE_ZINNIA_ENGINE
-#include "service/zinnia_engine.h"
+#include "engine/zinnia/zinnia_engine.h"
 #endif
 #ifdef LANJIAN_HAVE_OURS_ENGINE
-#include "service/ours/ours_engine.h"
+#include "engine/ours/ours_engine.h"
 #endif
 
 namespace lanjian {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "service/command_line.h"
-#include "service/engine.h"
+#include "engine/engine.h"
 
 namespace lanjian {
 

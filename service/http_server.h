@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "service/engine.h"
+#include "engine/engine.h"
 
 namespace lanjian {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "service/engine.h"
+#include "engine/engine.h"
 
 namespace lanjian {
 

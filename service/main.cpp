@@ -6,7 +6,7 @@
 
 #include "service/command_line.h"
 #include "service/engine_loading.h"
-#include "service/gbk_charset.h"
+#include "common/gbk_charset.h"
 #include "service/http_server.h"
 #include "service/request_log.h"
 #include "service/service_metrics.h"

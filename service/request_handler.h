@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "service/engine.h"
+#include "engine/engine.h"
 #include "service/ink_parser.h"
 
 namespace lanjian {

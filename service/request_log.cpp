@@ -6,7 +6,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "service/utf8.h"
+#include "common/utf8.h"
 
 namespace lanjian {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "service/utf8.h"
+#include "common/utf8.h"
 
 namespace lanjian {
 namespace {

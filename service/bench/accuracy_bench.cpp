@@ -16,11 +16,11 @@
 
 #include "recognition/reply_cut.h"
 #include "service/bench/bench_inks.h"
-#include "service/dataset/pad_ink.h"
+#include "training/dataset/pad_ink.h"
 #include "service/http_server.h"
-#include "service/option_table.h"
-#include "service/utf8.h"
-#include "service/zinnia_engine.h"
+#include "common/option_table.h"
+#include "common/utf8.h"
+#include "engine/zinnia/zinnia_engine.h"
 #include "tests/service/support/loopback_client.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "service/dataset/gb2312.h"
-#include "service/dataset/hanzi_data.h"
-#include "service/dataset/pad_ink.h"
+#include "training/dataset/gb2312.h"
+#include "training/dataset/hanzi_data.h"
+#include "training/dataset/pad_ink.h"
 
 namespace lanjian::bench {
 

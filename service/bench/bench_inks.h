@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "service/engine.h"
+#include "engine/engine.h"
 
 namespace lanjian::bench {
 

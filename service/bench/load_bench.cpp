@@ -30,7 +30,7 @@
 
 #include "recognition/reply_cut.h"
 #include "service/bench/bench_inks.h"
-#include "service/option_table.h"
+#include "common/option_table.h"
 #include "tests/service/support/child_process.h"
 #include "tests/service/support/loopback_client.h"
 

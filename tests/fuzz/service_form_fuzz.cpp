@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "recognition/reply_cut.h"
-#include "service/engine.h"
+#include "engine/engine.h"
 #include "service/request_handler.h"
 
 namespace {

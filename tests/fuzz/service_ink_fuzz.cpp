@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "service/ink_normalizer.h"
+#include "engine/zinnia/ink_normalizer.h"
 #include "service/ink_parser.h"
-#include "service/zinnia_engine.h"
-#include "service/zinnia_vertices.h"
+#include "engine/zinnia/zinnia_engine.h"
+#include "engine/zinnia/zinnia_vertices.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "service/http_server.h"
 #include "service/request_handler.h"
 #ifdef LANJIAN_HAVE_ZINNIA_ENGINE
-#include "service/zinnia_engine.h"
+#include "engine/zinnia/zinnia_engine.h"
 #endif
 #include "tests/service/support/fake_engine.h"
 #include "tests/service/support/loopback_client.h"

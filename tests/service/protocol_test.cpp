@@ -9,7 +9,7 @@
 #include "service/candidate_reply.h"
 #include "service/form_parser.h"
 #include "service/request_handler.h"
-#include "service/utf8.h"
+#include "common/utf8.h"
 #include "tests/service/support/fake_engine.h"
 
 namespace lanjian {

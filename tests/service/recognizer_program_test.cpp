@@ -18,7 +18,7 @@
 
 #include "recognition/reply_cut.h"
 #include "service/command_line.h"
-#include "service/zinnia_engine.h"
+#include "engine/zinnia/zinnia_engine.h"
 #include "tests/service/support/child_process.h"
 #include "tests/service/support/loopback_client.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "service/engine.h"
+#include "engine/engine.h"
 
 namespace lanjian::testing {
 

@@ -1,0 +1,54 @@
+// What the model and network files share: the feature settings in their
+// headers, the characters they may hold, raw little-endian arrays appended to
+// a byte string, and a 64-bit FNV-1a checksum of a file whose fixed header
+// holds the checksum itself.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/ours/features.h"
+
+namespace lanjian::ours {
+
+// FeatureParams as a header stores them: 24 bytes, no padding.
+struct StoredFeatureParams {
+  std::int32_t grid, cells, directions;
+  float imaginaryWeight, blur, power;
+
+  static StoredFeatureParams From(const FeatureParams& p) {
+    return {p.grid, p.cells, p.directions, p.imaginaryWeight, p.blur, p.power};
+  }
+  FeatureParams Params() const {
+    FeatureParams p;
+    p.grid = grid;
+    p.cells = cells;
+    p.directions = directions;
+    p.imaginaryWeight = imaginaryWeight;
+    p.blur = blur;
+    p.power = power;
+    return p;
+  }
+  friend bool operator==(const StoredFeatureParams&, const StoredFeatureParams&) = default;
+};
+static_assert(sizeof(StoredFeatureParams) == 24);
+
+// A character a file may hold as a class: a Basic Multilingual Plane
+// character, neither NUL nor a surrogate.
+inline bool StorableCharacter(std::uint32_t c) { return c != 0 && c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF); }
+
+std::uint64_t Fnv1a64(const char* data, std::size_t size, std::uint64_t hash = 0xcbf29ce484222325ull);
+
+// FNV-1a over the header up to its checksum field, then everything after the
+// header.
+inline std::uint64_t FileChecksum(const std::string& file, std::size_t checksumAt, std::size_t headerBytes) {
+  const std::uint64_t header = Fnv1a64(file.data(), checksumAt);
+  return Fnv1a64(file.data() + headerBytes, file.size() - headerBytes, header);
+}
+
+template <typename T>
+void AppendRaw(std::string* out, const T* data, std::size_t count) {
+  out->append(reinterpret_cast<const char*>(data), count * sizeof(T));
+}
+
+}  // namespace lanjian::ours

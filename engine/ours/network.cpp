@@ -1,0 +1,223 @@
+#include "engine/ours/network.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "engine/ours/file_bytes.h"
+#include "common/utf8.h"
+
+namespace lanjian::ours {
+namespace {
+
+constexpr std::int32_t kChannels = 8;  // direction maps
+constexpr std::int32_t kSide = 16;     // cells per side of each map
+
+struct Header {
+  char magic[8];
+  std::uint32_t version;
+  std::uint32_t headerBytes;
+  StoredFeatureParams features;  // the settings of the training maps
+  std::int32_t conv1, conv2, hidden, classCount;
+  std::int32_t featureVersion;  // kFeatureCodeVersion of the training maps
+  std::int32_t reserved;
+  std::uint64_t payloadBytes;
+  std::uint64_t checksum;
+};
+static_assert(sizeof(Header) == 80 && offsetof(Header, featureVersion) == 56 && offsetof(Header, payloadBytes) == 64 &&
+              offsetof(Header, checksum) == 72);
+
+std::uint64_t PayloadFloats(std::int64_t c1, std::int64_t c2, std::int64_t h, std::int64_t C) {
+  const std::int64_t flat = c2 * (kSide / 4) * (kSide / 4);
+  return static_cast<std::uint64_t>(C + c1 * kChannels * 9 + c1 + c2 * c1 * 9 + c2 + h * flat + h + C * h + C);
+}
+
+std::uint64_t Checksum(const std::string& file) {
+  return FileChecksum(file, offsetof(Header, checksum), sizeof(Header));
+}
+
+// 3x3 convolution with zero padding as one product: the input's 3x3
+// neighbourhoods laid out as columns (channel, ky, kx), one per cell.
+Network::Matrix Convolve(const Network::Matrix& input, std::int32_t side, const Network::Matrix& weights,
+                         const Eigen::VectorXf& bias) {
+  const std::int32_t in = static_cast<std::int32_t>(input.rows());
+  Network::Matrix patches = Network::Matrix::Zero(in * 9, side * side);
+  for (std::int32_t c = 0; c < in; ++c) {
+    for (std::int32_t ky = 0; ky < 3; ++ky) {
+      for (std::int32_t kx = 0; kx < 3; ++kx) {
+        const std::int32_t row = c * 9 + ky * 3 + kx;
+        for (std::int32_t y = 0; y < side; ++y) {
+          const std::int32_t sy = y + ky - 1;
+          if (sy < 0 || sy >= side) continue;
+          for (std::int32_t x = 0; x < side; ++x) {
+            const std::int32_t sx = x + kx - 1;
+            if (sx < 0 || sx >= side) continue;
+            patches(row, y * side + x) = input(c, sy * side + sx);
+          }
+        }
+      }
+    }
+  }
+  Network::Matrix out = weights * patches;
+  out.colwise() += bias;
+  return out.cwiseMax(0.0f);
+}
+
+// 2x2 max pooling of each row's side x side map.
+Network::Matrix Pool(const Network::Matrix& maps, std::int32_t side) {
+  const std::int32_t half = side / 2;
+  Network::Matrix out(maps.rows(), half * half);
+  for (Eigen::Index c = 0; c < maps.rows(); ++c) {
+    for (std::int32_t y = 0; y < half; ++y) {
+      for (std::int32_t x = 0; x < half; ++x) {
+        const float* row = maps.row(c).data();
+        const std::int32_t at = 2 * y * side + 2 * x;
+        out(c, y * half + x) = std::max({row[at], row[at + 1], row[at + side], row[at + side + 1]});
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+FeatureParams NetworkInputParams() {
+  FeatureParams p;
+  p.grid = 32;
+  p.cells = kSide;
+  p.directions = kChannels;
+  p.imaginaryWeight = 0.25f;
+  p.blur = 1.0f;
+  p.power = 0.5f;
+  return p;
+}
+
+Eigen::VectorXf Network::Hidden(const std::vector<float>& maps) const {
+  const Eigen::Map<const Matrix> input(maps.data(), kChannels, kSide * kSide);
+  const Matrix first = Pool(Convolve(input, kSide, conv1, bias1), kSide);
+  const Matrix second = Pool(Convolve(first, kSide / 2, conv2, bias2), kSide / 2);
+  const Eigen::Map<const Eigen::VectorXf> flat(second.data(), second.size());
+  return ((dense1 * flat) + bias3).cwiseMax(0.0f);
+}
+
+Eigen::VectorXf Network::LogProbabilities(const std::vector<float>& maps) const {
+  Eigen::VectorXf logits = dense2 * Hidden(maps) + bias4;
+  const float top = logits.maxCoeff();
+  const float total = std::log((logits.array() - top).exp().sum()) + top;
+  return logits.array() - total;
+}
+
+std::string SerializeNetwork(const Network& n) {
+  std::string payload;
+  std::vector<std::uint32_t> chars(n.characters.begin(), n.characters.end());
+  AppendRaw(&payload, chars.data(), chars.size());
+  const std::pair<const Network::Matrix*, const Eigen::VectorXf*> layers[] = {
+      {&n.conv1, &n.bias1}, {&n.conv2, &n.bias2}, {&n.dense1, &n.bias3}, {&n.dense2, &n.bias4}};
+  for (const auto& [weights, bias] : layers) {
+    AppendRaw(&payload, weights->data(), static_cast<std::size_t>(weights->size()));
+    AppendRaw(&payload, bias->data(), static_cast<std::size_t>(bias->size()));
+  }
+  Header h{};
+  std::memcpy(h.magic, kNetworkMagic, sizeof h.magic);
+  h.version = kNetworkVersion;
+  h.headerBytes = sizeof(Header);
+  h.features = StoredFeatureParams::From(NetworkInputParams());
+  h.conv1 = static_cast<std::int32_t>(n.conv1.rows());
+  h.conv2 = static_cast<std::int32_t>(n.conv2.rows());
+  h.hidden = static_cast<std::int32_t>(n.dense1.rows());
+  h.classCount = n.ClassCount();
+  h.featureVersion = kFeatureCodeVersion;
+  h.payloadBytes = payload.size();
+  std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+  bytes += payload;
+  h.checksum = Checksum(bytes);
+  std::memcpy(bytes.data() + offsetof(Header, checksum), &h.checksum, sizeof h.checksum);
+  return bytes;
+}
+
+bool ParseNetwork(const std::string& bytes, Network* network, std::string* error) {
+  Header h{};
+  if (bytes.size() < sizeof h) {
+    *error = "too short for a network header (" + std::to_string(bytes.size()) + " bytes)";
+    return false;
+  }
+  std::memcpy(&h, bytes.data(), sizeof h);
+  if (std::memcmp(h.magic, kNetworkMagic, sizeof h.magic) != 0) {
+    *error = "not a network of this recogniser (wrong magic)";
+    return false;
+  }
+  if (h.version != kNetworkVersion || h.headerBytes != sizeof h || h.reserved != 0) {
+    *error = "unsupported network version " + std::to_string(h.version) + " (expected " +
+             std::to_string(kNetworkVersion) + ")";
+    return false;
+  }
+  if (h.featureVersion != kFeatureCodeVersion || !(h.features == StoredFeatureParams::From(NetworkInputParams()))) {
+    *error = "trained on other direction maps than this service makes";
+    return false;
+  }
+  constexpr std::int32_t kMaxWidth = 4096, kMaxClasses = 65536;
+  if (h.conv1 < 1 || h.conv1 > kMaxWidth || h.conv2 < 1 || h.conv2 > kMaxWidth || h.hidden < 1 ||
+      h.hidden > kMaxWidth || h.classCount < 2 || h.classCount > kMaxClasses) {
+    *error = "header holds impossible sizes";
+    return false;
+  }
+  const std::uint64_t floats = PayloadFloats(h.conv1, h.conv2, h.hidden, h.classCount);
+  if (h.payloadBytes != floats * 4 || bytes.size() != sizeof h + h.payloadBytes) {
+    *error = "truncated or has trailing bytes (" + std::to_string(bytes.size()) + " bytes)";
+    return false;
+  }
+  if (Checksum(bytes) != h.checksum) {
+    *error = "corrupted (checksum mismatch)";
+    return false;
+  }
+  Network n;
+  const char* at = bytes.data() + sizeof h;
+  std::vector<std::uint32_t> chars(static_cast<std::size_t>(h.classCount));
+  std::memcpy(chars.data(), at, chars.size() * 4);
+  at += chars.size() * 4;
+  for (std::uint32_t c : chars) {
+    if (!StorableCharacter(c)) {
+      *error = "holds a character outside the Basic Multilingual Plane";
+      return false;
+    }
+    n.characters.push_back(static_cast<char32_t>(c));
+  }
+  const std::int32_t flat = h.conv2 * (kSide / 4) * (kSide / 4);
+  auto read = [&](Network::Matrix* m, Eigen::VectorXf* b, std::int32_t rows, std::int32_t cols) {
+    m->resize(rows, cols);
+    std::memcpy(m->data(), at, static_cast<std::size_t>(m->size()) * 4);
+    at += m->size() * 4;
+    b->resize(rows);
+    std::memcpy(b->data(), at, static_cast<std::size_t>(rows) * 4);
+    at += rows * 4;
+    return m->allFinite() && b->allFinite();
+  };
+  if (!read(&n.conv1, &n.bias1, h.conv1, kChannels * 9) || !read(&n.conv2, &n.bias2, h.conv2, h.conv1 * 9) ||
+      !read(&n.dense1, &n.bias3, h.hidden, flat) || !read(&n.dense2, &n.bias4, h.classCount, h.hidden)) {
+    *error = "holds values that are not finite";
+    return false;
+  }
+  *network = std::move(n);
+  return true;
+}
+
+bool LoadNetworkFile(const std::string& path, Network* network, std::string* error) {
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
+  if (!in) {
+    *error = path + ": cannot open the network file";
+    return false;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string why;
+  if (!ParseNetwork(bytes, network, &why)) {
+    *error = path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lanjian::ours

@@ -1,0 +1,62 @@
+// A small convolutional network over the ink's direction maps, trained
+// offline (training/train_network.py) and run here with Eigen.
+//
+// Input: 8 direction maps of 16 x 16 (ExtractFeatures with
+// NetworkInputParams()). Layers: 3x3 convolution to 32 maps, ReLU, 2x2 max
+// pooling; 3x3 convolution to 64 maps, ReLU, 2x2 max pooling; a dense layer of
+// 256 with ReLU; a dense layer with one output per class. Batch normalisation
+// is folded into the convolutions before export.
+//
+// File layout (little-endian): magic, version, the input's feature settings,
+// the layer sizes, class count, a 64-bit FNV-1a checksum of everything else,
+// then the characters and each layer's weights and biases as 32-bit values.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <Eigen/Core>
+
+#include "engine/ours/features.h"
+
+namespace lanjian::ours {
+
+// The feature settings the network reads, fixed: a network trained on other
+// maps would read these wrongly, so the file records them and the loader
+// compares.
+FeatureParams NetworkInputParams();
+
+// Exported training maps store round(value * kNetworkInputScale) in a byte.
+inline constexpr float kNetworkInputScale = 96.0f;
+
+struct Network {
+  using Matrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+  std::vector<char32_t> characters;  // C classes, in output order
+  Matrix conv1, conv2;               // out x (in * 9), weights in (in, ky, kx) order
+  Eigen::VectorXf bias1, bias2;
+  Matrix dense1, dense2;  // out x in
+  Eigen::VectorXf bias3, bias4;
+
+  std::int32_t ClassCount() const { return static_cast<std::int32_t>(characters.size()); }
+  // The last hidden layer for the maps of one ink. Thread-safe.
+  Eigen::VectorXf Hidden(const std::vector<float>& maps) const;
+  // Class c's score (its log-probability up to a constant the classes share).
+  float Logit(const Eigen::VectorXf& hidden, std::int32_t c) const { return dense2.row(c).dot(hidden) + bias4[c]; }
+  // Log-probabilities of every class (all 6763 scores: the engine asks only
+  // for its shortlist's). Thread-safe.
+  Eigen::VectorXf LogProbabilities(const std::vector<float>& maps) const;
+};
+
+inline constexpr char kNetworkMagic[8] = {'L', 'J', 'N', 'E', 'T', 'W', 'R', 'K'};
+inline constexpr std::uint32_t kNetworkVersion = 1;
+
+// The network as file bytes.
+std::string SerializeNetwork(const Network& network);
+// Checks magic, version, feature settings, sizes, checksum and values; false
+// with a sentence in *error otherwise.
+bool ParseNetwork(const std::string& bytes, Network* network, std::string* error);
+// Reads and parses a network file (the training tools' input); false with
+// "<path>: <sentence>" in *error.
+bool LoadNetworkFile(const std::string& path, Network* network, std::string* error);
+
+}  // namespace lanjian::ours
