@@ -13,14 +13,21 @@ struct PadState {
   std::int32_t penDown = 0;     // 1 while a stroke is open
   std::int32_t lastDrawnX = 0;  // pad client pixels: end of the last line drawn
   std::int32_t lastDrawnY = 0;
-  std::int32_t idleTicks = 0;            // end-of-writing monitor ticks since the pen went down
-  std::uintptr_t recognitionWorker = 0;  // handle of the worker started last, 0 for none
-  // Counts recognition starts. A worker's result counts only while its
-  // generation is still the latest; older workers finish on their own unheard.
+  std::int32_t idleTicks = 0;  // end-of-writing monitor ticks since the pen went down
+  // Handle of the worker started last (a recognition or a suggestion
+  // request), 0 for none.
+  std::uintptr_t recognitionWorker = 0;
+  // Counts worker starts. A worker's result counts only while its generation
+  // is still the latest; older workers finish on their own unheard.
   std::uint64_t recognitionGeneration = 0;
-  CandidateList* candidates = nullptr;  // made by InitPadState
-  std::uintptr_t mouseHook = 0;         // MainWindow's mouse hook, 0 for none
-  std::int32_t lastSampleX = 0;         // sample coordinates of the last sample appended
+  bool suggestionsOn = true;  // next-character suggestions after a commit (off: --no-suggestions)
+  // 按钮1 ... 按钮10 hold (or wait for) the suggestions after a commit rather
+  // than candidates: the next recognition replaces them whole, 重写 clears them.
+  bool buttonsHoldSuggestions = false;
+  std::uint64_t suggestionGeneration = 0;  // the generation of the last suggestion request
+  CandidateList* candidates = nullptr;     // made by InitPadState
+  std::uintptr_t mouseHook = 0;            // MainWindow's mouse hook, 0 for none
+  std::int32_t lastSampleX = 0;            // sample coordinates of the last sample appended
   std::int32_t lastSampleY = 0;
 };
 

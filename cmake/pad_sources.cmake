@@ -22,14 +22,15 @@ add_library(lanjian_core STATIC ${core_sources})
 target_include_directories(lanjian_core PUBLIC "${PROJECT_SOURCE_DIR}")
 target_compile_definitions(lanjian_core PUBLIC LANJIAN_SERVICE_URL="${LANJIAN_SERVICE_URL}")
 find_package(Threads REQUIRED)
-target_link_libraries(lanjian_core PUBLIC Threads::Threads)
+include("${PROJECT_SOURCE_DIR}/cmake/json_headers.cmake")
+target_link_libraries(lanjian_core PUBLIC Threads::Threads PRIVATE lanjian_json_headers)
 
 if(WIN32)
   # Object library: the platform calls that lanjian_core makes are resolved by
   # these objects whichever order the linker meets them in.
   add_library(lanjian_win32 OBJECT ${win32_sources})
   target_link_libraries(lanjian_win32 PUBLIC lanjian_core
-      wininet comctl32 gdi32 user32 kernel32 ole32 oleaut32 uuid atl)
+      wininet comctl32 gdi32 user32 kernel32 ole32 oleaut32 uuid atl shell32)
   target_compile_definitions(lanjian_win32 PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
   add_executable(lanjian-pad WIN32 "${PROJECT_SOURCE_DIR}/app/main_win32.cpp")

@@ -17,3 +17,7 @@ std::int32_t UrlPort(std::string_view url);
 // An empty endMarker means "to the end", an empty startMarker "from the start";
 // empty whenever a marker is not found.
 std::string TextBetween(std::string_view t, std::string_view startMarker, std::string_view endMarker);
+
+// Each byte of `bytes` as %XX (upper-case hexadecimal) except the unreserved
+// A-Z a-z 0-9 - . _ ~, which stand for themselves: a query value.
+std::string PercentEncode(std::string_view bytes);

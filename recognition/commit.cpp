@@ -2,10 +2,13 @@
 
 #include "app/reset_pad.h"
 #include "recognition/keys.h"
+#include "recognition/suggestions.h"
 
 void CommitCandidate(Control button) {
   ResetPad();
-  PasteText(Caption(button));
+  const std::string text = Caption(button);
+  PasteText(text);
+  ShowSuggestionsAfterCommit(text);
 }
 
 void PasteText(const std::string& text) {

@@ -15,8 +15,9 @@ constexpr std::uint8_t kKeyV = 86;
 constexpr std::uint8_t kKeyComma = 188;
 constexpr std::uint8_t kKeyFullStop = 190;
 
-// Click of 按钮1 ... 按钮10: resets the pad, then pastes the button's caption
-// (read after the reset), even an empty one.
+// Click of 按钮1 ... 按钮10 (a candidate or a suggestion): resets the pad,
+// then pastes the button's caption (read after the reset), even an empty one;
+// then the suggestions for it take the buttons (unless they are off).
 void CommitCandidate(Control button);
 // The text on the clipboard as CF_TEXT, then Ctrl+V. Ctrl+V is sent even when
 // the clipboard could not be written.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/pad_state.h"
+#include "recognition/current_worker.h"
 #include "recognition/recognize_ink.h"
 #include "recognition/worker_thread.h"
 #include "shell/timers.h"
@@ -17,14 +18,7 @@ void MonitorTick() {
 }
 
 void StartRecognition() {
-  // The previous worker is not stopped: the new generation makes whatever it
-  // still delivers void, and it ends on its own.
-  if (padState.recognitionWorker) {
-    ReleaseWorkerThread(padState.recognitionWorker);
-    padState.recognitionWorker = 0;
-  }
-  const std::uint64_t generation = ++padState.recognitionGeneration;
-  NoteLatestRecognition(generation);
+  const std::uint64_t generation = SupersedeWorkers();
   // The worker gets its own copy, taken here in one step on the main thread,
   // which goes on appending to (or replacing) the ink text meanwhile.
   padState.recognitionWorker =

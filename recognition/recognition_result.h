@@ -14,5 +14,6 @@ struct RecognitionResult {
 
 // Main thread. A result of the latest recognition replaces the candidate list
 // and writes its captions on 按钮1, 按钮2, ... in number order; buttons beyond
-// its count keep theirs. A result of a superseded recognition changes nothing.
+// its count keep theirs, unless they hold suggestions: then all ten are
+// emptied first. A result of a superseded recognition changes nothing.
 void ApplyRecognitionResult(RecognitionResult result);

@@ -4,8 +4,7 @@
 
 #include "app/pad_state.h"
 #include "app/reset_pad.h"
-#include "recognition/recognize_ink.h"
-#include "recognition/worker_thread.h"
+#include "recognition/current_worker.h"
 #include "shell/canvas.h"
 #include "shell/main_window_win32.h"
 #include "shell/press_watch_win32.h"
@@ -63,12 +62,8 @@ void TearDownMainWindow() {
   // MainWindow while AboutWindow keeps the message loop running.
   if (padState.mouseHook) UnhookWindowsHookEx(reinterpret_cast<HHOOK>(padState.mouseHook));
   padState.mouseHook = 0;
-  // A recognition still running has no window to show its result in.
-  NoteLatestRecognition(++padState.recognitionGeneration);
-  if (padState.recognitionWorker) {
-    ReleaseWorkerThread(padState.recognitionWorker);
-    padState.recognitionWorker = 0;
-  }
+  // A recognition or suggestion request still running has no window to show its result in.
+  SupersedeWorkers();
 }
 
 void SetWindowAlpha(HWND window, int alpha, COLORREF colourKey, bool clickThrough) {

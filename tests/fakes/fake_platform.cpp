@@ -11,6 +11,7 @@ void ResetRecognition() {
   ResetWorkers();  // joins the workers still running first
   ResetMainThread();
   ResetService();
+  ResetSuggestionService();
   ResetKeys();
 }
 

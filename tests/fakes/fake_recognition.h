@@ -1,5 +1,5 @@
 // What the tests set and read of the recognition seams' fakes, each named after
-// its seam: fake_recognition_service.cpp, fake_worker_thread.cpp,
+// its seam: fake_recognition_service.cpp, fake_suggestion_service.cpp, fake_worker_thread.cpp,
 // fake_main_thread.cpp (the way back to the main thread), fake_keys.cpp (keys
 // and clipboard) and fake_ansi_code_page.cpp. Workers either wait to be run by
 // the test on its own thread, or run on real threads (for ThreadSanitizer),
@@ -29,12 +29,20 @@ std::vector<std::string> Requests();
 // superseded recognition is told so and stops waiting for its reply.
 std::vector<bool> StillWantedAtRequests();
 
+// The next-character route's answer to a GET of `url` (fake_suggestion_service.cpp);
+// called on the worker's thread. None set: every request fails.
+void SetSuggestionService(std::function<std::string(const std::string& url)> service);
+// Every address asked so far, in order, and whether its worker was still wanted then.
+std::vector<std::string> SuggestionRequests();
+std::vector<bool> StillWantedAtSuggestionRequests();
+
 // Workers run on real threads from now on (default: they wait for RunWorkers).
 void UseRealThreads();
 // The next worker starts fail (handle 0) while on.
 void FailWorkerStarts(bool fail);
-// Runs the workers started so far that have not run yet, on this thread.
-void RunWorkers();
+// Runs the workers started so far that have not run yet, on this thread, in
+// the order they started (or the other way round).
+void RunWorkers(bool newestFirst = false);
 // Handles started and released so far.
 std::vector<std::uintptr_t> StartedWorkers();
 std::vector<std::uintptr_t> ReleasedWorkers();
@@ -55,6 +63,7 @@ void FailClipboard(bool fail);
 void ResetRecognition();
 // Each fake's own part of ResetRecognition.
 void ResetService();
+void ResetSuggestionService();
 void ResetWorkers();
 void ResetMainThread();
 void ResetKeys();

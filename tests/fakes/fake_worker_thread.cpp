@@ -1,5 +1,6 @@
 // recognition/worker_thread.h: workers wait for RunWorkers on the test's
 // thread, or run on real threads.
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -24,9 +25,10 @@ namespace fake {
 void UseRealThreads() { realThreads = true; }
 void FailWorkerStarts(bool fail) { failStarts = fail; }
 
-void RunWorkers() {
+void RunWorkers(bool newestFirst) {
   std::vector<std::function<void()>> now;
   now.swap(waiting);
+  if (newestFirst) std::reverse(now.begin(), now.end());
   for (auto& work : now) work();
 }
 

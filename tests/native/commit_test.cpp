@@ -25,6 +25,7 @@ TEST_F(CommitTest, ACandidateClickResetsThePadAndPastesItsCaption) {
   for (int k = 1; k <= 10; ++k) {
     SCOPED_TRACE(k);
     fake::Reset();
+    padState.suggestionsOn = false;  // what suggestions do to the buttons: suggestions_test.cpp
     std::string caption = "\xD2\xBB";
     caption.append(std::to_string(k));
     platform.captions[CandidateButton(k)] = caption;
@@ -34,7 +35,7 @@ TEST_F(CommitTest, ACandidateClickResetsThePadAndPastesItsCaption) {
     EXPECT_EQ(platform.clears.size(), 1u);
     EXPECT_EQ(fake::ClipboardWrites(), std::vector<std::string>{caption});
     EXPECT_EQ(fake::KeyEvents(), kCtrlV);
-    EXPECT_EQ(platform.captions[CandidateButton(k)], caption);  // the captions stay
+    EXPECT_EQ(platform.captions[CandidateButton(k)], caption);  // without suggestions the captions stay
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/url_helpers.h"
@@ -60,4 +61,15 @@ TEST(TextBetween, CutsBetweenTheFirstMarkers) {
     EXPECT_EQ(TextBetween(c.t, c.startMarker, c.endMarker), c.expected)
         << c.t << " | " << c.startMarker << " | " << c.endMarker;
   }
+}
+
+TEST(UrlHelpers, PercentEncodeKeepsOnlyTheUnreservedBytes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"\xE4\xB8\xAD", "%E4%B8%AD"},  // 中 in UTF-8
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"a b&c=d?e/f%+", "a%20b%26c%3Dd%3Fe%2Ff%25%2B"},
+      {std::string("\0\x7F\xFF", 3), "%00%7F%FF"},
+  };
+  for (const auto& [bytes, encoded] : cases) EXPECT_EQ(PercentEncode(bytes), encoded) << encoded;
 }

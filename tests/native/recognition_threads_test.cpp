@@ -90,3 +90,30 @@ TEST(RecognitionThreadsTest, ReleasingThePadStateWhileAWorkerWaitsIsSafe) {
   fake::JoinWorkers();
   EXPECT_EQ(platform.captions[Control::按钮1], "");
 }
+
+TEST(RecognitionThreadsTest, ALateSuggestionReplyNeverCoversTheNextCharacter) {
+  fake::Reset();
+  ResetPad();
+  fake::UseRealThreads();
+  std::promise<void> suggestionsMayAnswer;
+  std::shared_future<void> gate = suggestionsMayAnswer.get_future().share();
+  fake::SetSuggestionService([gate](const std::string&) -> std::string {
+    gate.wait();
+    return R"({"next":["国","央"]})";
+  });
+  fake::SetService([](const std::string&) -> std::string { return "{cand:\\u4e00,count2}"; });
+  platform.captions[Control::按钮1] = "\xD6\xD0";  // 中
+  OnClick(Control::按钮1);                         // its suggestions wait for their reply ...
+  Stroke(10, 3);
+  Tick(19);  // ... while the next character is written and recognised
+  ASSERT_TRUE(fake::WaitForPosted(1));
+  EXPECT_EQ(fake::DeliverPosted(), 1u);
+  EXPECT_EQ(platform.captions[Control::按钮1], "\xD2\xBB");  // 一
+  suggestionsMayAnswer.set_value();
+  ASSERT_TRUE(fake::WaitForPosted(1));
+  fake::DeliverPosted();
+  fake::JoinWorkers();
+  EXPECT_EQ(platform.captions[Control::按钮1], "\xD2\xBB");
+  EXPECT_EQ(platform.captions[Control::按钮2], "");
+  EXPECT_EQ(fake::StillWantedAtSuggestionRequests().size(), 1u);
+}
