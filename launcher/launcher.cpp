@@ -66,7 +66,7 @@ Service StartServiceAndWait(const std::string& folder, const std::string& host, 
 
 }  // namespace
 
-int RunLauncher() {
+int RunLauncher(const std::vector<std::string>& arguments) {
   // One pad per session: a second one would share the first one's service,
   // which ends with the first pad.
   if (!ClaimOnlyLauncher()) {
@@ -88,7 +88,7 @@ int RunLauncher() {
   if (service == Service::Failed) return 1;
   const bool ownService = service == Service::Own;
 
-  const std::uint32_t padError = StartPadProcess(pad);
+  const std::uint32_t padError = StartPadProcess(pad, arguments);
   if (padError != 0) {
     if (ownService) StopService();
     ShowLauncherMessage(CannotStartMessage(pad, padError));

@@ -2,6 +2,8 @@
 // the pad's address), then the pad; when the pad ends, the service it
 // started is stopped. Returns the process exit code.
 #pragma once
+#include <string>
+#include <vector>
 
 // Files the launcher expects beside itself.
 inline constexpr const char* kPadProgram = "lanjian-pad.exe";
@@ -18,4 +20,5 @@ inline constexpr int kServiceStopSeconds = 10;
 // Pause between two /healthz probes while the service starts.
 inline constexpr int kHealthPollMs = 100;
 
-int RunLauncher();
+// `arguments` (without the program's name) are handed on to the pad.
+int RunLauncher(const std::vector<std::string>& arguments = {});

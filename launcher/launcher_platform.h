@@ -33,9 +33,9 @@ void RequestServiceStop();
 // Ends the service at once (when it does not honour the stop in time).
 void KillService();
 
-// Starts the pad normally, its folder as working directory. 0 on success,
-// otherwise the system's error code.
-std::uint32_t StartPadProcess(const std::string& program);
+// Starts the pad normally with `args`, its folder as working directory. 0 on
+// success, otherwise the system's error code.
+std::uint32_t StartPadProcess(const std::string& program, const std::vector<std::string>& args);
 
 enum class Ended { Pad, Service };
 // Waits until the pad ends, or the service too when watchService is set.

@@ -122,9 +122,9 @@ void KillService() {
   if (service != nullptr) TerminateProcess(service, 1);
 }
 
-std::uint32_t StartPadProcess(const std::string& program) {
+std::uint32_t StartPadProcess(const std::string& program, const std::vector<std::string>& args) {
   DWORD error = 0;
-  pad = StartProcess(program, {}, 0, SW_SHOWNORMAL, nullptr, &error);
+  pad = StartProcess(program, args, 0, SW_SHOWNORMAL, nullptr, &error);
   return error;
 }
 

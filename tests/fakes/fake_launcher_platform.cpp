@@ -95,8 +95,10 @@ void KillService() {
   }
 }
 
-std::uint32_t StartPadProcess(const std::string& program) {
-  theRecord.events.push_back("start pad " + BaseName(program));
+std::uint32_t StartPadProcess(const std::string& program, const std::vector<std::string>& args) {
+  std::string event = "start pad " + BaseName(program);
+  for (const std::string& arg : args) event += " " + arg;
+  theRecord.events.push_back(event);
   if (theScript.padStartError != 0) return theScript.padStartError;
   theRecord.padStartedAt = clock;
   return 0;

@@ -27,7 +27,7 @@ struct Script {
 };
 
 struct Record {
-  std::vector<std::string> events;  // "start service ARGS", "start pad PATH", "stop", "kill", "message"
+  std::vector<std::string> events;  // "start service ARGS", "start pad NAME ARGS", "stop", "kill", "message"
   std::vector<std::string> messages;
   std::vector<std::string> serviceArgs;
   std::int64_t padStartedAt = -1;

@@ -165,3 +165,9 @@ TEST(WindowsCommandLineTest, EachArgumentComesBackWholeFromTheRuntimesSplit) {
 }
 
 }  // namespace
+
+TEST_F(LauncherTest, HandsItsArgumentsOnToThePad) {
+  EXPECT_EQ(RunLauncher({"--no-suggestions"}), 0);
+  EXPECT_EQ(record().events,
+            (Events{"start service lanjian-recognizer.exe", "start pad lanjian-pad.exe --no-suggestions", "stop"}));
+}
