@@ -209,8 +209,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Respond() {
     const auto& request = parser_->get();
     bigRequest_ = request.body().size() >= kBigRequestBytes;
-    ServiceReply reply = path_ == "/metrics" ? MetricsReply(method_, *server_.metrics)
-                                             : HandleServiceRequest(*server_.engine, method_, path_, request.body());
+    ServiceReply reply = path_ == "/metrics"
+                             ? MetricsReply(method_, *server_.metrics)
+                             : HandleServiceRequest(*server_.engine, method_, request.target(), request.body());
     Send(std::move(reply), !request.keep_alive(), request.body().size());
   }
 
