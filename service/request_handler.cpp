@@ -5,7 +5,8 @@
 
 #include "service/candidate_reply.h"
 #include "service/form_parser.h"
-#include "service/home_page.h"
+#include "service/about_page.h"
+#include "service/page_files.h"
 #include "service/suggestions/next_table.h"
 #include "common/gbk_charset.h"
 #include "common/utf8.h"
@@ -102,6 +103,15 @@ ServiceReply Next(std::string_view query) {
   return reply;
 }
 
+// A page or one of its files: nothing from elsewhere may run, load or frame it.
+ServiceReply PageReply(std::string_view contentType, std::string body) {
+  ServiceReply reply;
+  reply.contentType = contentType;
+  reply.body = std::move(body);
+  reply.headers = {{"Content-Security-Policy", kPageContentSecurityPolicy}, {"Referrer-Policy", "no-referrer"}};
+  return reply;
+}
+
 }  // namespace
 
 bool RequestTakesBody(std::string_view method, std::string_view path) { return method == "POST" && path == "/"; }
@@ -118,10 +128,15 @@ ServiceReply HandleServiceRequest(const Engine& engine, std::string_view method,
   if (path == "/") {
     if (method == "POST") return Recognize(engine, body, limits);
     if (!get) return MethodNotAllowed("GET, HEAD, POST");
-    ServiceReply reply;
-    reply.contentType = "text/html; charset=utf-8";
-    reply.body = HomePage(engine.Name());
-    return reply;
+  }
+  PageFile file;
+  if (FindPageFile(path, &file)) {
+    if (!get) return MethodNotAllowed("GET, HEAD");
+    return PageReply(file.contentType, std::string(file.body));
+  }
+  if (path == "/about") {
+    if (!get) return MethodNotAllowed("GET, HEAD");
+    return PageReply("text/html; charset=utf-8", AboutPage(engine.Name()));
   }
   if (path == "/next") {
     if (!get) return MethodNotAllowed("GET, HEAD");

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 #include "service/ink_parser.h"
@@ -19,6 +21,8 @@ struct ServiceReply {
   std::string body;
   std::string allow;           // the Allow header of a 405
   std::size_t candidates = 0;  // candidates in a recognition reply, characters in a /next reply
+  // Headers beyond those every reply carries: the pages' security policy.
+  std::vector<std::pair<std::string, std::string>> headers;
 };
 
 // One complete request. `target` is the request target, path and query
