@@ -65,6 +65,13 @@ add_test(NAME service_balancing
 set_tests_properties(service_balancing PROPERTIES TIMEOUT 120
     ENVIRONMENT "LANJIAN_RECOGNIZER=$<TARGET_FILE:lanjian-recognizer>")
 
+# The next-character table's builder (service/suggestions) on small word lists.
+add_test(NAME next_table_builder
+         COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider
+                 "${PROJECT_SOURCE_DIR}/tests/service/test_next_table_builder.py"
+         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+set_tests_properties(next_table_builder PROPERTIES TIMEOUT 60)
+
 # The suites that need the trained model (trees that set LANJIAN_TRAIN_MODEL=OFF
 # do not train).
 if(NOT TARGET ours_model)

@@ -209,8 +209,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Respond() {
     const auto& request = parser_->get();
     bigRequest_ = request.body().size() >= kBigRequestBytes;
-    ServiceReply reply = path_ == "/metrics" ? MetricsReply(method_, *server_.metrics)
-                                             : HandleServiceRequest(*server_.engine, method_, path_, request.body());
+    ServiceReply reply = path_ == "/metrics"
+                             ? MetricsReply(method_, *server_.metrics)
+                             : HandleServiceRequest(*server_.engine, method_, request.target(), request.body());
     Send(std::move(reply), !request.keep_alive(), request.body().size());
   }
 
@@ -243,6 +244,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     response_.set(http::field::cache_control, "no-store");
     response_.set("X-Content-Type-Options", "nosniff");
     if (!reply.allow.empty()) response_.set(http::field::allow, reply.allow);
+    for (const auto& [name, value] : reply.headers) response_.set(name, value);
     response_.body() = std::move(reply.body);
     response_.prepare_payload();
     const std::size_t bytesOut = response_.body().size();

@@ -11,7 +11,7 @@
 namespace lanjian {
 namespace {
 
-constexpr const char* kPathLabels[] = {"/", "/healthz", "/metrics", "other"};
+constexpr const char* kPathLabels[] = {"/", "/healthz", "/metrics", "/next", "other"};
 constexpr int kStatusCodes[] = {200, 400, 404, 405, 413, 431, 500, 503};
 // Upper bounds of the recognition histogram, seconds: our engine takes about
 // 0.5 ms for a character and about 5 ms for 100,000 points.

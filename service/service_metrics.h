@@ -26,7 +26,7 @@ class ServiceMetrics {
   std::string Render() const;
 
  private:
-  static constexpr std::size_t kPaths = 4;     // "/", "/healthz", "/metrics", anything else
+  static constexpr std::size_t kPaths = 5;     // "/", "/healthz", "/metrics", "/next", anything else
   static constexpr std::size_t kStatuses = 9;  // the service's own, then "other"
   static constexpr std::size_t kBuckets = 13;  // the bounds below, then +Inf
 

@@ -62,6 +62,14 @@ TEST_F(HttpServerTest, RecognitionRoundTripThroughThePadsCut) {
   ASSERT_EQ(engine_.lastInk().size(), 2u);
 }
 
+TEST_F(HttpServerTest, NextReachesItsRouteWithTheQuery) {
+  const HttpResponse response = Exchange(port(), GetRequest("GET", "/next?c=%E4%B8%AD"));
+  ASSERT_TRUE(response.ok);
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.headers.at("content-type"), "application/json; charset=utf-8");
+  EXPECT_TRUE(response.body.starts_with(R"({"next":["国",)")) << response.body;
+}
+
 TEST_F(HttpServerTest, AnswersRoutesAndRefusesBadRequestsWithoutBraces) {
   struct Case {
     std::string request;
@@ -74,6 +82,8 @@ TEST_F(HttpServerTest, AnswersRoutesAndRefusesBadRequestsWithoutBraces) {
       {GetRequest("HEAD", "/"), 200, true},
       {GetRequest("GET", "/healthz"), 200, false},
       {GetRequest("GET", "/healthz?probe=1"), 200, false},
+      {GetRequest("GET", "/next?c=%E4%B8%AD%E5%9B%BD"), 400, false},
+      {GetRequest("POST", "/next?c=%E4%B8%AD"), 405, false},
       {GetRequest("GET", "/nothing"), 404, false},
       {GetRequest("DELETE", "/"), 405, false},
       {PostRequest("/healthz", ""), 405, false},

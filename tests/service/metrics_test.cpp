@@ -75,6 +75,7 @@ TEST(Metrics, CountsAnsweredRequestsInThePrometheusTextFormat) {
   EXPECT_EQ(Exchange(port, PostRequest("/", "type=1&wd=12a3x")).status, 400);
   EXPECT_EQ(Exchange(port, GetRequest("GET", "/healthz")).status, 200);
   EXPECT_EQ(Exchange(port, GetRequest("GET", "/no/such/page")).status, 404);
+  EXPECT_EQ(Exchange(port, GetRequest("GET", "/next?c=%E4%B8%AD")).status, 200);
   EXPECT_EQ(Exchange(port, PostRequest("/metrics", "")).status, 405);
 
   const testing::HttpResponse response = Exchange(port, GetRequest("GET", "/metrics"));
@@ -88,6 +89,7 @@ TEST(Metrics, CountsAnsweredRequestsInThePrometheusTextFormat) {
       {R"(lanjian_recognizer_requests_total{path="/",status="400"})", 1},
       {R"(lanjian_recognizer_requests_total{path="/healthz",status="200"})", 1},
       {R"(lanjian_recognizer_requests_total{path="other",status="404"})", 1},
+      {R"(lanjian_recognizer_requests_total{path="/next",status="200"})", 1},
       {R"(lanjian_recognizer_requests_total{path="/metrics",status="405"})", 1},
       {"lanjian_recognizer_requests_in_flight", 1},  // this scrape
       {R"(lanjian_recognizer_recognition_seconds_bucket{le="+Inf"})", 3},

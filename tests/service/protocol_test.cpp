@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "service/candidate_reply.h"
 #include "service/form_parser.h"
 #include "service/request_handler.h"
+#include "common/gbk_charset.h"
 #include "common/utf8.h"
 #include "tests/service/support/fake_engine.h"
 
@@ -178,6 +180,82 @@ TEST(RequestHandler, HandsTheEngineTheRebuiltInkAndRepliesItsCandidates) {
       EXPECT_EQ(engine.lastInk()[s][i].y, expected[s][i].y);
     }
   }
+}
+
+TEST(RequestHandler, NextAnswersFollowersAndRefusesBadQueries) {
+  testing::FakeEngine engine({U'十'});
+  struct Case {
+    const char* method;
+    const char* target;
+    int status;
+    const char* first;  // the expected first follower; "" for an empty list
+  };
+  const Case cases[] = {
+      {"GET", "/next?c=%E4%B8%AD", 200, "国"},             // 中
+      {"GET", "/next?c=%e4%b8%ad", 200, "国"},             // lower-case escapes
+      {"HEAD", "/next?c=%E4%BA%BA", 200, "民"},            // 人
+      {"GET", "/next?c=中", 200, "国"},                    // unencoded UTF-8
+      {"GET", "/next?from=pad&c=%E5%8D%81&x", 200, "分"},  // 十, other fields ignored
+      {"GET", "/next?c=A", 200, ""},                       // not in the table
+      {"GET", "/next?c=+", 200, ""},                       // a space
+      {"GET", "/next?c=%00", 200, ""},                     // one character, if an odd one
+      {"GET", "/next?c=%F0%9F%98%80", 200, ""},            // beyond the BMP
+      {"GET", "/next?c=%EF%BC%8C", 200, ""},               // a full-width comma
+      {"GET", "/next", 400, nullptr},                      // no c
+      {"GET", "/next?", 400, nullptr},
+      {"GET", "/next?C=%E4%B8%AD", 400, nullptr},  // names are case-sensitive
+      {"GET", "/next?c", 400, nullptr},            // no character
+      {"GET", "/next?c=", 400, nullptr},
+      {"GET", "/next?c=%E4%B8%AD%E5%9B%BD", 400, nullptr},  // two characters
+      {"GET", "/next?c=ab", 400, nullptr},
+      {"GET", "/next?c=%E4%B8%AD&c=%E5%9B%BD", 400, nullptr},  // c twice
+      {"GET", "/next?c=%E4%B8", 400, nullptr},                 // cut short
+      {"GET", "/next?c=%FF", 400, nullptr},                    // not UTF-8
+      {"GET", "/next?c=%C0%80", 400, nullptr},                 // overlong
+      {"GET", "/next?c=%ED%A0%80", 400, nullptr},              // a surrogate
+      {"GET", "/next?c=%E4%B8%A", 400, nullptr},               // broken escape
+      {"GET", "/next?c=%zz", 400, nullptr},
+      {"POST", "/next?c=%E4%B8%AD", 405, nullptr},
+      {"PUT", "/next", 405, nullptr},
+      {"GET", "/next/", 404, nullptr},
+      {"GET", "/Next?c=%E4%B8%AD", 404, nullptr},
+  };
+  for (const Case& c : cases) {
+    const ServiceReply reply = HandleServiceRequest(engine, c.method, c.target, "");
+    ASSERT_EQ(reply.status, c.status) << c.method << " " << c.target << ": " << reply.body;
+    if (c.status != 200) {
+      EXPECT_EQ(reply.contentType, "text/plain; charset=utf-8") << c.target;
+      // One line, no brace for the pad to cut.
+      EXPECT_EQ(reply.body.find('\n'), reply.body.size() - 1) << c.target;
+      EXPECT_EQ(reply.body.find_first_of("{}"), std::string::npos) << reply.body;
+      if (c.status == 405) {
+        EXPECT_EQ(reply.allow, "GET, HEAD");
+      }
+      continue;
+    }
+    EXPECT_EQ(reply.contentType, "application/json; charset=utf-8");
+    const nlohmann::json json = nlohmann::json::parse(reply.body);
+    ASSERT_TRUE(json.at("next").is_array()) << reply.body;
+    const auto& next = json.at("next");
+    EXPECT_EQ(next.size(), reply.candidates);
+    if (*c.first == '\0') {
+      EXPECT_EQ(reply.body, R"({"next":[]})") << c.target;
+      continue;
+    }
+    EXPECT_EQ(next.size(), 10u) << reply.body;
+    EXPECT_EQ(next.at(0).get<std::string>(), c.first) << reply.body;
+    std::vector<char32_t> seen;
+    for (const auto& item : next) {
+      char32_t character = 0;
+      ASSERT_TRUE(DecodeSingleUtf8(item.get<std::string>().c_str(), &character)) << reply.body;
+      EXPECT_TRUE(IsPadCandidate(character)) << reply.body;
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), character), 0) << reply.body;
+      seen.push_back(character);
+    }
+  }
+  // Best first: the top of the table for 中 as the word list has it.
+  const std::string body = HandleServiceRequest(engine, "GET", "/next?c=%E4%B8%AD", "").body;
+  EXPECT_TRUE(body.starts_with(R"({"next":["国","央","心","华",)")) << body;
 }
 
 }  // namespace

@@ -196,6 +196,14 @@ TEST(RecognizerProgram, ServesLogsEachRequestAndStopsOnSignals) {
     EXPECT_NE(service.stderrText().find("POST / 200 in=" + std::to_string(body.size()) + " out="), std::string::npos)
         << service.stderrText();
     EXPECT_NE(service.stderrText().find("candidates=" + std::to_string(pieces.size())), std::string::npos);
+    // The log never holds what was written: no character, no query string.
+    EXPECT_EQ(testing::Exchange(port, testing::GetRequest("GET", "/next?c=%E4%B8%AD")).status, 200);
+    EXPECT_EQ(testing::Exchange(port, testing::GetRequest("GET", "/next?c=%E4%B8%AD%E5%9B%BD")).status, 400);
+    EXPECT_TRUE(service.WaitForStderr("GET /next 400", 10000)) << service.stderrText();
+    EXPECT_NE(service.stderrText().find("GET /next 200"), std::string::npos);
+    for (const char* secret : {"%E4", "c=", "?", "中", "国"}) {
+      EXPECT_EQ(service.stderrText().find(secret), std::string::npos) << secret << " in " << service.stderrText();
+    }
 
     service.Signal(stopSignal);
     EXPECT_EQ(service.Wait(15000), 0);

@@ -1,4 +1,4 @@
-// The page at "/": what the product and the service are.
+// The page at "/about": what the product and the service are.
 #pragma once
 #include <string>
 #include <string_view>
@@ -6,6 +6,6 @@
 namespace lanjian {
 
 // Small UTF-8 HTML, free of "{" and "}" like every non-recognition answer.
-std::string HomePage(std::string_view engineName);
+std::string AboutPage(std::string_view engineName);
 
 }  // namespace lanjian
