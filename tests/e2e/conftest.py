@@ -1,7 +1,7 @@
 import pytest
 
 from tests.harness.wine import Desktop
-from tests.e2e.handwriting_session import Recognizer, RecordingProxy
+from tests.e2e.handwriting_session import Notepad, Recognizer, RecordingProxy
 from tests.e2e.pad_session import Pad, PageServer
 
 
@@ -37,3 +37,13 @@ def proxy(recognizer):
     passes it on to the recognition service."""
     with RecordingProxy(recognizer.port) as recording:
         yield recording
+
+
+@pytest.fixture
+def notepad(pad):
+    """Wine's notepad, started after the pad and clicked into, as a user
+    would before writing."""
+    typing = Notepad(pad.desktop, pad.inspector)
+    typing.click_into()
+    yield typing
+    typing.close()

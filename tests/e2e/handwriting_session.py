@@ -12,6 +12,8 @@ import subprocess
 import tempfile
 import threading
 import time
+import urllib.parse
+import urllib.request
 from pathlib import Path
 
 from tests.e2e.pad_session import service_address
@@ -97,7 +99,21 @@ class _ProxyHandler(http.server.BaseHTTPRequestHandler):
     # kept-alive connection can still reach the service.
 
     def do_GET(self):
-        self._answer(b"<html><body>ok</body></html>", "text/html")
+        if not self.path.startswith("/next"):
+            self._answer(b"<html><body>ok</body></html>", "text/html")
+            return
+        # The pad's next-character requests go on to the service.
+        proxy = self.server.proxy
+        with proxy.lock:
+            proxy.gets.append(self.path)
+        if proxy.stall.is_set():
+            proxy.stall_released.wait(120)
+            return
+        connection = http.client.HTTPConnection("127.0.0.1", proxy.upstream, timeout=30)
+        connection.request("GET", self.path)
+        reply = connection.getresponse()
+        self._answer(reply.read(), reply.getheader("Content-Type", "text/plain"), reply.status)
+        connection.close()
 
     def do_POST(self):
         proxy = self.server.proxy
@@ -116,8 +132,8 @@ class _ProxyHandler(http.server.BaseHTTPRequestHandler):
         self._answer(reply.read(), reply.getheader("Content-Type", "text/plain"))
         connection.close()
 
-    def _answer(self, body, content_type):
-        self.send_response(200)
+    def _answer(self, body, content_type, status=200):
+        self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
@@ -129,12 +145,14 @@ class _ProxyHandler(http.server.BaseHTTPRequestHandler):
 
 class RecordingProxy:
     """Listens at the service address the pad was built with, records every
-    request body exactly as it arrives and passes it on to the recognizer.
-    With stall set, requests are recorded and never answered."""
+    request body (and the address of every GET /next) exactly as it arrives
+    and passes it on to the recognizer. With stall set, requests are recorded
+    and never answered."""
 
     def __init__(self, upstream_port):
         self.upstream = upstream_port
         self.requests = []
+        self.gets = []  # the paths of GET /next
         self.arrivals = []  # time.time() of each request's arrival
         self.lock = threading.Lock()
         self.arrived = threading.Condition(self.lock)
@@ -161,6 +179,10 @@ class RecordingProxy:
     def bodies(self):
         with self.lock:
             return [b.decode("latin-1") for b in self.requests]
+
+    def next_paths(self):
+        with self.lock:
+            return list(self.gets)
 
     def wait_for_requests(self, count, timeout):
         with self.lock:
@@ -356,6 +378,19 @@ def captions(pad):
 
 def wait_for_candidate(pad, character, timeout=10):
     return wait_until(lambda: captions(pad), lambda shown: character in shown, timeout)
+
+
+def wait_for_captions(pad, expected, timeout=10):
+    return wait_until(lambda: captions(pad), lambda shown: shown == expected, timeout)
+
+
+def service_suggestions(recognizer, character):
+    """What the service itself suggests after `character`, as the ten
+    captions of 按钮1 ... 按钮10."""
+    url = f"http://127.0.0.1:{recognizer.port}/next?c={urllib.parse.quote(character)}"
+    with urllib.request.urlopen(url, timeout=10) as reply:
+        suggested = json.loads(reply.read().decode("utf-8"))["next"]
+    return (suggested + [""] * 10)[:10]
 
 
 def process_stats(pad):

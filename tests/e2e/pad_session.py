@@ -70,12 +70,12 @@ class Inspector:
 class Pad:
     """One run of the pad; ends it (by pid) when the test is done."""
 
-    def __init__(self, desktop: Desktop, program=PAD, timeout=20):
-        """Starts `program` (the pad, or something that starts it) and waits
-        for MainWindow; `process` is the program's process."""
+    def __init__(self, desktop: Desktop, program=PAD, timeout=20, args=()):
+        """Starts `program` (the pad, or something that starts it) with `args`
+        and waits for MainWindow; `process` is the program's process."""
         self.desktop = desktop
         self.inspector = Inspector(desktop)
-        self.process = desktop.start(program)
+        self.process = desktop.start(program, *args)
         self.main = self.inspector.wait_for_window(MAIN_CAPTION, timeout=timeout)
         if self.main is None:
             raise RuntimeError("MainWindow did not appear")

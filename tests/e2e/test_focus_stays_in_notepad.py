@@ -25,15 +25,6 @@ BARE_CLIENT = (180, 400)     # below the slider, between 选择框1 and 按钮18
 MOVE = (-120, 80)
 
 
-@pytest.fixture
-def notepad(pad):
-    # Started after the pad and clicked into, as a user would before writing.
-    typing = Notepad(pad.desktop, pad.inspector)
-    typing.click_into()
-    yield typing
-    typing.close()
-
-
 def exstyle(pad):
     return pad.refresh()["exstyle"] & ~SYSTEM_EXSTYLE
 

@@ -11,7 +11,7 @@ import pytest
 
 from tests.e2e.handwriting_session import (CANDIDATE_IDS, CHARACTERS, DOT_DRAW_ID, PAD_ID, QUICK_KEY_IDS, RESET_ID,
                                            TypeTarget, captions, click_control, draw, ink_strokes, pad_screen_point,
-                                           wait_for_candidate)
+                                           service_suggestions, wait_for_candidate, wait_for_captions)
 from tests.e2e.pad_session import pixel
 from tests.e2e.window_tool import wait_until, window_tool
 
@@ -69,8 +69,8 @@ def stroke_pixels(pad, tmp_path, strokes):
 
 
 @pytest.mark.parametrize("character", list(CHARACTERS))
-def test_a_written_character_is_recognised_and_typed_into_the_focused_window(proxy, pad, target, character,
-                                                                              tmp_path):
+def test_a_written_character_is_recognised_and_typed_into_the_focused_window(recognizer, proxy, pad, target,
+                                                                              character, tmp_path):
     strokes = CHARACTERS[character]
     draw(pad, strokes)
     assert stroke_pixels(pad, tmp_path, strokes) == [PEN] * len(strokes)
@@ -87,7 +87,9 @@ def test_a_written_character_is_recognised_and_typed_into_the_focused_window(pro
     assert pad.inspector.clipboard()["ansi_hex"] == character.encode("gbk").hex()
     assert wait_until(target.keys, lambda keys: len(keys) >= 4, 5) == CTRL_V
     assert wait_until(target.text, lambda text: text == character, 5) == character
-    assert captions(pad) == shown  # a commit leaves the candidates alone
+    # The candidates give way to what the service suggests after the character.
+    expected = service_suggestions(recognizer, character)
+    assert wait_for_captions(pad, expected) == expected
 
 
 def test_quick_keys_send_their_keys_and_leave_the_clipboard_alone(proxy, pad, target):
