@@ -4,8 +4,8 @@ message boxes when it cannot go on. The unpacked package with the real
 service is tested in test_package.py."""
 import pytest
 
-from tests.e2e.launcher_session import (healthz, message_boxes, stub_folder, stub_record, wait_for_no_processes,
-                                        windows_path)
+from tests.e2e.launcher_session import (healthz, message_boxes, processes_in, stub_folder, stub_record,
+                                        wait_for_no_processes, windows_path)
 from tests.e2e.pad_session import INFO_TITLE, MAIN_CAPTION, Inspector, Pad, PageServer, service_address
 from tests.e2e.window_tool import wait_until, window_tool
 
@@ -37,6 +37,15 @@ def test_the_launcher_starts_its_service_hidden_and_stops_it_when_the_pad_closes
     assert stub_record(folder)[2:] == ["stop requested", "exit 0"]
     assert wait_for_no_processes(folder) == []
     assert healthz() is None
+
+
+def test_the_launcher_hands_its_arguments_on_to_the_pad(desktop, tmp_path):
+    folder = stub_folder(tmp_path)
+    pad = Pad(desktop, folder / "lanjian.exe", args=["--no-suggestions"])
+    pads = [line for line in processes_in(folder) if "lanjian-pad.exe" in line]
+    assert len(pads) == 1 and pads[0].endswith("lanjian-pad.exe --no-suggestions"), pads
+    assert close_and_wait(pad) == 0
+    assert wait_for_no_processes(folder) == []
 
 
 def test_a_service_already_answering_is_used_and_left_running(desktop, tmp_path):
