@@ -96,6 +96,13 @@ foreach(suite engine_ours_tests training_tests)
   add_test(NAME ${suite} COMMAND ${suite})
   set_tests_properties(${suite} PROPERTIES TIMEOUT 600)
 endforeach()
+# The handwriting page in headless Chromium against the service and the
+# trained model (about 20 s).
+add_test(NAME service_page
+         COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider "${PROJECT_SOURCE_DIR}/tests/service/page"
+         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+set_tests_properties(service_page PROPERTIES TIMEOUT 120 ENVIRONMENT
+    "LANJIAN_RECOGNIZER=$<TARGET_FILE:lanjian-recognizer>;LANJIAN_OURS_MODEL=${ours_model_file}")
 # The committed network is the file its checksum was taken of.
 add_test(NAME ours_network_checksum COMMAND sha256sum --check --strict lanjian-ours.network.sha256
          WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}/training/data")

@@ -70,6 +70,19 @@ TEST_F(HttpServerTest, NextReachesItsRouteWithTheQuery) {
   EXPECT_TRUE(response.body.starts_with(R"({"next":["国",)")) << response.body;
 }
 
+TEST_F(HttpServerTest, PageRepliesCarryTheirSecurityPolicy) {
+  for (const char* path : {"/", "/page.js", "/about"}) {
+    const HttpResponse response = Exchange(port(), GetRequest("GET", path));
+    ASSERT_TRUE(response.ok) << path;
+    EXPECT_EQ(response.status, 200) << path;
+    ASSERT_TRUE(response.headers.count("content-security-policy")) << path;
+    EXPECT_TRUE(response.headers.at("content-security-policy").starts_with("default-src 'self';")) << path;
+    EXPECT_EQ(response.headers.at("referrer-policy"), "no-referrer") << path;
+  }
+  // The recognition reply needs none.
+  EXPECT_FALSE(Exchange(port(), PostRequest("/", "type=1&wd=1a2")).headers.count("content-security-policy"));
+}
+
 TEST_F(HttpServerTest, AnswersRoutesAndRefusesBadRequestsWithoutBraces) {
   struct Case {
     std::string request;

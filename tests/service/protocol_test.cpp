@@ -182,6 +182,56 @@ TEST(RequestHandler, HandsTheEngineTheRebuiltInkAndRepliesItsCandidates) {
   }
 }
 
+TEST(RequestHandler, ServesThePageAndItsFilesUnderAStrictPolicy) {
+  testing::FakeEngine engine({U'十'});
+  struct Case {
+    const char* method;
+    const char* target;
+    int status;
+    const char* contentType;
+    const char* holds;  // a piece of the body
+  };
+  const Case cases[] = {
+      {"GET", "/", 200, "text/html; charset=utf-8", "<canvas id=\"pad\""},
+      {"GET", "/?from=pad", 200, "text/html; charset=utf-8", "id=\"candidates\""},
+      {"HEAD", "/", 200, "text/html; charset=utf-8", "<textarea id=\"text\""},
+      {"GET", "/page.js", 200, "text/javascript; charset=utf-8", "getCoalescedEvents"},
+      {"GET", "/page.css", 200, "text/css; charset=utf-8", "touch-action: none"},
+      {"GET", "/icon.svg", 200, "image/svg+xml", "<svg"},
+      {"GET", "/about", 200, "text/html; charset=utf-8", "澜笺手写输入法 V3.0"},
+      {"HEAD", "/about", 200, "text/html; charset=utf-8", "fake"},
+      {"POST", "/page.js", 405, "text/plain; charset=utf-8", "method not allowed"},
+      {"POST", "/about", 405, "text/plain; charset=utf-8", "method not allowed"},
+      {"GET", "/index.html", 404, "text/plain; charset=utf-8", "not found"},
+      {"GET", "/page.js/", 404, "text/plain; charset=utf-8", "not found"},
+      {"GET", "/../page.js", 404, "text/plain; charset=utf-8", "not found"},
+  };
+  for (const Case& c : cases) {
+    const ServiceReply reply = HandleServiceRequest(engine, c.method, c.target, "");
+    EXPECT_EQ(reply.status, c.status) << c.method << " " << c.target;
+    EXPECT_EQ(reply.contentType, c.contentType) << c.target;
+    EXPECT_NE(reply.body.find(c.holds), std::string::npos) << c.target;
+    if (reply.status != 200) continue;
+    std::string policy;
+    for (const auto& [name, value] : reply.headers) {
+      if (name == "Content-Security-Policy") policy = value;
+    }
+    // Only this service's own script and style: no inline script, nothing from elsewhere.
+    EXPECT_NE(policy.find("default-src 'self'"), std::string::npos) << c.target;
+    EXPECT_NE(policy.find("script-src 'self';"), std::string::npos) << c.target;
+    EXPECT_EQ(policy.find("unsafe"), std::string::npos) << c.target;
+    EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos) << c.target;
+    if (reply.contentType.starts_with("text/html")) {
+      // No inline script or style, no address elsewhere, and no brace the pad could cut.
+      EXPECT_EQ(reply.body.find("<script>"), std::string::npos) << c.target;
+      EXPECT_EQ(reply.body.find("style="), std::string::npos) << c.target;
+      EXPECT_EQ(reply.body.find("<style"), std::string::npos) << c.target;
+      EXPECT_EQ(reply.body.find("//"), std::string::npos) << c.target;
+      EXPECT_EQ(reply.body.find_first_of("{}"), std::string::npos) << c.target;
+    }
+  }
+}
+
 TEST(RequestHandler, NextAnswersFollowersAndRefusesBadQueries) {
   testing::FakeEngine engine({U'十'});
   struct Case {
