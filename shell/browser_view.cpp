@@ -5,5 +5,5 @@ std::string ProductPageAddress(std::string_view serviceAddress) {
   const std::size_t scheme = serviceAddress.find("://");
   const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
   const std::size_t hostEnd = serviceAddress.find_first_of("/?#", hostStart);
-  return std::string(serviceAddress.substr(0, hostEnd)) + "/";
+  return std::string(serviceAddress.substr(0, hostEnd)) + "/about";
 }

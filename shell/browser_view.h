@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
-// The root page ("/") of the service at serviceAddress: scheme, host and port
-// kept, any path, query or fragment dropped. Empty for an empty address.
+// The service's information page ("/about") at serviceAddress: scheme, host
+// and port kept, any path, query or fragment dropped. Empty for an empty
+// address. (The root is the handwriting page, a page for people, not for a
+// view nobody sees.)
 std::string ProductPageAddress(std::string_view serviceAddress);
