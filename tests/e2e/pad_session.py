@@ -36,6 +36,11 @@ class Inspector:
     def _lines(self, *args):
         result = self.desktop.run(INSPECT, *args, timeout=30)
         text = result.stdout.decode("utf-8", "replace")
+        errors = result.stderr.decode("utf-8", "replace").strip()
+        # A failed read is the harness's (or Wine's) fault, not the pad's:
+        # say so instead of handing on an empty list.
+        if result.returncode != 0 or errors:
+            raise RuntimeError(f"lanjian_inspect {' '.join(map(str, args))} exited {result.returncode}: {errors}")
         return [json.loads(line) for line in text.splitlines() if line.startswith("{")]
 
     def top_windows(self, caption=None):
@@ -75,13 +80,26 @@ class Pad:
         for MainWindow; `process` is the program's process."""
         self.desktop = desktop
         self.inspector = Inspector(desktop)
+        # A window of an earlier pad that is still going away is not this one.
+        earlier = {w["pid"] for w in self.inspector.top_windows(MAIN_CAPTION)}
         self.process = desktop.start(program)
-        self.main = self.inspector.wait_for_window(MAIN_CAPTION, timeout=timeout)
+        deadline = time.time() + timeout
+        self.main = None
+        while self.main is None and time.time() < deadline:
+            found = [w for w in self.inspector.top_windows(MAIN_CAPTION) if w["visible"] and w["pid"] not in earlier]
+            self.main = found[0] if found else None
+            if self.main is None:
+                time.sleep(0.3)
         if self.main is None:
             raise RuntimeError("MainWindow did not appear")
 
     def refresh(self):
-        self.main = self.inspector.window(MAIN_CAPTION)
+        """MainWindow of this pad's process read again; None once it is gone
+        (self.main keeps the last reading)."""
+        found = [w for w in self.inspector.top_windows(MAIN_CAPTION) if w["pid"] == self.main["pid"]]
+        if not found:
+            return None
+        self.main = found[0]
         return self.main
 
     def controls(self):
