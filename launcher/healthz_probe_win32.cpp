@@ -96,7 +96,7 @@ bool MayListen(int port) {
   for (DWORD i = 0; i < v4->dwNumEntries; ++i)
     if (ntohs(static_cast<u_short>(v4->table[i].dwLocalPort)) == port) return true;
   std::vector<char> buffer6;
-  if (!ListenerTable(AF_INET6, &buffer)) return true;
+  if (!ListenerTable(AF_INET6, &buffer6)) return true;
   const auto* v6 = reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(buffer6.data());
   for (DWORD i = 0; i < v6->dwNumEntries; ++i)
     if (ntohs(static_cast<u_short>(v6->table[i].dwLocalPort)) == port) return true;
