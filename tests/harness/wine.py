@@ -90,9 +90,10 @@ def is_wine_helper(pid):
     """True for Wine's own session processes (shown by their Windows path)."""
     with contextlib.suppress(OSError):
         # Wine shows "C:\windows\system32\explorer.exe /desktop" as the first argument.
-        program = (Path("/proc") / str(pid) / "cmdline").read_bytes().split(b"\0")[0].decode("utf-8", "replace")
-        name = program.lower().replace("/", "\\").rsplit("\\", 1)[-1].split(" ")[0]
-        return name in WINE_HELPERS
+        shown = (Path("/proc") / str(pid) / "cmdline").read_bytes().split(b"\0")[0].decode("utf-8", "replace").lower()
+        end = shown.find(".exe")
+        program = shown[:end + 4] if end >= 0 else shown
+        return program.replace("/", "\\").rsplit("\\", 1)[-1] in WINE_HELPERS
     return False
 
 
