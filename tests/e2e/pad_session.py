@@ -80,16 +80,11 @@ class Pad:
         for MainWindow; `process` is the program's process."""
         self.desktop = desktop
         self.inspector = Inspector(desktop)
-        # A window of an earlier pad that is still going away is not this one.
-        earlier = {w["pid"] for w in self.inspector.top_windows(MAIN_CAPTION)}
+        # The pad before any read: the inspector as a desktop's first Wine
+        # program crashed in Wine now and then (a page fault in a system
+        # DLL while Wine brought its desktop up).
         self.process = desktop.start(program)
-        deadline = time.time() + timeout
-        self.main = None
-        while self.main is None and time.time() < deadline:
-            found = [w for w in self.inspector.top_windows(MAIN_CAPTION) if w["visible"] and w["pid"] not in earlier]
-            self.main = found[0] if found else None
-            if self.main is None:
-                time.sleep(0.3)
+        self.main = self.inspector.wait_for_window(MAIN_CAPTION, timeout=timeout)
         if self.main is None:
             raise RuntimeError("MainWindow did not appear")
 

@@ -9,6 +9,7 @@ import signal
 import subprocess
 import time
 
+from tests.e2e.window_tool import wait_until
 from tests.harness.wine import Desktop, process_group
 
 
@@ -19,14 +20,11 @@ def test_ending_a_program_spares_wines_helpers_in_its_group_and_ends_the_rest():
               '(exec -a "Z:\\tmp\\lanjian-recognizer.exe" sleep 60) & '
               'exec -a "Z:\\tmp\\lanjian.exe" sleep 60')
     program = subprocess.Popen(["bash", "-c", script], start_new_session=True)
+    expected = ["C:\\windows\\system32\\explorer.exe /desktop", "Z:\\tmp\\lanjian-recognizer.exe", "Z:\\tmp\\lanjian.exe"]
     try:
-        deadline = time.time() + 5
-        while len(process_group(program.pid)) < 3 and time.time() < deadline:
-            time.sleep(0.05)
-        members = {pid: open(f"/proc/{pid}/cmdline", "rb").read().split(b"\0")[0].decode() for pid in
-                   process_group(program.pid)}
-        assert sorted(members.values()) == ["C:\\windows\\system32\\explorer.exe /desktop", "Z:\\tmp\\lanjian-recognizer.exe",
-                                            "Z:\\tmp\\lanjian.exe"]
+        # Until each has become the program it is named as (bash forks first).
+        members = wait_until(lambda: shown(program.pid), lambda m: sorted(m.values()) == expected, 5)
+        assert sorted(members.values()) == expected
         Desktop._end(program)
         time.sleep(0.3)
         left = [members[pid] for pid in process_group(program.pid) if pid in members and not _zombie(pid)]
@@ -34,6 +32,15 @@ def test_ending_a_program_spares_wines_helpers_in_its_group_and_ends_the_rest():
     finally:
         with contextlib.suppress(ProcessLookupError):
             os.killpg(program.pid, signal.SIGKILL)
+
+
+def shown(group):
+    """The group's processes and the first argument each shows."""
+    found = {}
+    for pid in process_group(group):
+        with contextlib.suppress(OSError):
+            found[pid] = open(f"/proc/{pid}/cmdline", "rb").read().split(b"\0")[0].decode()
+    return found
 
 
 def _zombie(pid):
