@@ -17,7 +17,7 @@ target_link_libraries(lanjian_launcher_core PUBLIC lanjian_core)
 
 if(WIN32)
   add_executable(lanjian WIN32 ${launcher_win32_sources})
-  target_link_libraries(lanjian PRIVATE lanjian_launcher_core ws2_32 shell32)
+  target_link_libraries(lanjian PRIVATE lanjian_launcher_core ws2_32 shell32 iphlpapi)
   target_compile_definitions(lanjian PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 UNICODE _UNICODE)
   set_target_properties(lanjian PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 endif()

@@ -1,10 +1,16 @@
-// HealthzAnswers over plain Winsock: one short-lived connection, the whole
-// exchange bounded by kProbeMs, so a port held by something that never
-// answers cannot stall the launcher.
+// HealthzAnswers over plain Winsock: one short-lived connection per address
+// of the host, each exchange bounded by kProbeMs, so a port held by something
+// that never answers cannot stall the launcher, and a slow first address
+// (a refused loopback connection takes a second or two on Windows, as it
+// retries) leaves the next one its own time. Whether anything listens on the
+// port is read from the system's TCP table first: nobody there (every cold
+// start) needs no connection at all.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <iphlpapi.h>
 
 #include <string>
+#include <vector>
 
 #include "launcher/launcher_platform.h"
 
@@ -67,11 +73,41 @@ bool ProbeAddress(const addrinfo* address, const std::string& request, ULONGLONG
   return answered;
 }
 
+// One of the system's tables of listening TCP endpoints (a
+// MIB_TCPTABLE_OWNER_PID or MIB_TCP6TABLE_OWNER_PID); false when it cannot be
+// read.
+bool ListenerTable(ULONG family, std::vector<char>* buffer) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    DWORD size = static_cast<DWORD>(buffer->size());
+    const DWORD result = GetExtendedTcpTable(buffer->empty() ? nullptr : buffer->data(), &size, FALSE, family,
+                                             TCP_TABLE_OWNER_PID_LISTENER, 0);
+    if (result == NO_ERROR) return buffer->size() >= sizeof(DWORD);
+    if (result != ERROR_INSUFFICIENT_BUFFER) return false;
+    buffer->resize(size + 1024);  // it may grow between the two calls
+  }
+  return false;
+}
+
+// False only when the system's tables say that nothing listens on the port.
+bool MayListen(int port) {
+  std::vector<char> buffer;
+  if (!ListenerTable(AF_INET, &buffer)) return true;
+  const auto* v4 = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer.data());
+  for (DWORD i = 0; i < v4->dwNumEntries; ++i)
+    if (ntohs(static_cast<u_short>(v4->table[i].dwLocalPort)) == port) return true;
+  std::vector<char> buffer6;
+  if (!ListenerTable(AF_INET6, &buffer6)) return true;
+  const auto* v6 = reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(buffer6.data());
+  for (DWORD i = 0; i < v6->dwNumEntries; ++i)
+    if (ntohs(static_cast<u_short>(v6->table[i].dwLocalPort)) == port) return true;
+  return false;
+}
+
 }  // namespace
 
 bool HealthzAnswers(const std::string& host, int port) {
   if (!WinsockReady() || port <= 0 || port > 65535) return false;
-  const ULONGLONG deadline = GetTickCount64() + kProbeMs;
+  if (!MayListen(port)) return false;
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
@@ -81,7 +117,7 @@ bool HealthzAnswers(const std::string& host, int port) {
       "GET /healthz HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) + "\r\nConnection: close\r\n\r\n";
   bool answered = false;
   for (const addrinfo* a = found; a != nullptr && !answered; a = a->ai_next)
-    answered = ProbeAddress(a, request, deadline);
+    answered = ProbeAddress(a, request, GetTickCount64() + kProbeMs);
   freeaddrinfo(found);
   return answered;
 }

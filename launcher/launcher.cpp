@@ -44,7 +44,10 @@ Service StartServiceAndWait(const std::string& folder, const std::string& host, 
     ShowLauncherMessage(CannotStartMessage(program, error));
     return Service::Failed;
   }
+  // The service signals once it listens: no probe of a port nobody holds yet
+  // (a refused loopback connection takes a second or two on Windows).
   const std::int64_t deadline = NowMs() + kServiceStartSeconds * 1000;
+  bool ready = false;
   for (;;) {
     std::uint32_t exitCode = 0;
     if (ServiceEnded(0, &exitCode)) {
@@ -52,15 +55,19 @@ Service StartServiceAndWait(const std::string& folder, const std::string& host, 
       ShowLauncherMessage(ServiceExitedEarlyMessage(exitCode, log));
       return Service::Failed;
     }
-    if (HealthzAnswers(host, port)) return Service::Own;
-    if (NowMs() >= deadline) {
+    if (ready && HealthzAnswers(host, port)) return Service::Own;
+    const std::int64_t left = deadline - NowMs();
+    if (left <= 0) {
       StopService();
       ShowLauncherMessage(ServiceNotAnsweringMessage("http://" + host + ":" + std::to_string(port) + "/healthz",
                                                      kServiceStartSeconds, log));
       return Service::Failed;
     }
-    // The pause between probes; an early end shows at the loop's top.
-    ServiceEnded(kHealthPollMs, &exitCode);
+    // An early end shows at the loop's top.
+    if (ready)
+      ServiceEnded(static_cast<int>(left < kHealthPollMs ? left : kHealthPollMs), &exitCode);
+    else
+      ready = ServiceSignalsReady(static_cast<int>(left));
   }
 }
 
@@ -81,31 +88,52 @@ int RunLauncher(const std::vector<std::string>& arguments) {
   }
 
   // The address the pad was built to use; a service already answering there
-  // (one the user runs, or another session's) is used and left alone.
+  // (one the user runs, or another session's) is used and left alone, and
+  // watched: when it goes away, this launcher starts its own.
   const std::string host = UrlHost(LANJIAN_SERVICE_URL);
   const int port = UrlPort(LANJIAN_SERVICE_URL);
-  const Service service = HealthzAnswers(host, port) ? Service::Other : StartServiceAndWait(folder, host, port);
+  Service service = HealthzAnswers(host, port) ? Service::Other : StartServiceAndWait(folder, host, port);
   if (service == Service::Failed) return 1;
-  const bool ownService = service == Service::Own;
 
   const std::uint32_t padError = StartPadProcess(pad, arguments);
   if (padError != 0) {
-    if (ownService) StopService();
+    if (service == Service::Own) StopService();
     ShowLauncherMessage(CannotStartMessage(pad, padError));
     return 1;
   }
 
-  bool serviceRunning = ownService;
-  while (WaitForPadOrService(serviceRunning) == Ended::Service) {
-    serviceRunning = false;
-    // Another service may answer at the address (another session's launcher
-    // took the port at the same moment); then nothing is lost.
-    if (HealthzAnswers(host, port)) continue;
-    // The pad keeps running without candidates; say why.
-    std::uint32_t exitCode = 0;
-    ServiceEnded(0, &exitCode);
-    ShowLauncherMessage(ServiceEndedDuringRunMessage(exitCode, Beside(folder, kServiceLog)));
+  bool toldUnguarded = false;
+  for (;;) {
+    if (service == Service::Own && !toldUnguarded && ServiceJobError() != 0) {
+      // Told once, after the pad is up: the pad works, but the promise that
+      // the service goes with the launcher does not hold.
+      toldUnguarded = true;
+      ShowLauncherMessage(UnguardedServiceMessage(ServiceJobError()), false);
+    }
+    if (service == Service::Own) {
+      if (WaitForPadOrService(true) == Ended::Pad) break;
+      // Another service may answer at the address (another session's
+      // launcher took the port at the same moment); then it is watched.
+      if (HealthzAnswers(host, port)) {
+        service = Service::Other;
+        continue;
+      }
+      // The pad keeps running without candidates; say why.
+      std::uint32_t exitCode = 0;
+      ServiceEnded(0, &exitCode);
+      ShowLauncherMessage(ServiceEndedDuringRunMessage(exitCode, Beside(folder, kServiceLog)));
+      service = Service::Failed;
+    } else if (service == Service::Other) {
+      // A service this launcher did not start ends when its owner (a
+      // launcher of another session) stops it: then this pad needs its own.
+      if (WaitForPadOrService(false, kOtherServiceWatchMs) == Ended::Pad) break;
+      if (HealthzAnswers(host, port)) continue;
+      service = StartServiceAndWait(folder, host, port);
+    } else {
+      WaitForPadOrService(false);
+      break;
+    }
   }
-  if (serviceRunning) StopService();
+  if (service == Service::Own) StopService();
   return static_cast<int>(PadExitCode());
 }

@@ -1,6 +1,7 @@
 // lanjian.exe's run: the recognition service (unless one already answers at
-// the pad's address), then the pad; when the pad ends, the service it
-// started is stopped. Returns the process exit code.
+// the pad's address), then the pad; while the pad runs, a service it did not
+// start is watched and replaced by its own when it goes away; when the pad
+// ends, the service it started is stopped. Returns the process exit code.
 #pragma once
 #include <string>
 #include <vector>
@@ -17,8 +18,11 @@ inline constexpr int kServiceStartSeconds = 20;
 // How long the service may take to stop once asked (it finishes the
 // requests it has received first).
 inline constexpr int kServiceStopSeconds = 10;
-// Pause between two /healthz probes while the service starts.
+// Pause between two /healthz probes while the service starts (once it has
+// signalled that it listens).
 inline constexpr int kHealthPollMs = 100;
+// Pause between two /healthz probes of a service this launcher did not start.
+inline constexpr int kOtherServiceWatchMs = 1000;
 
 // `arguments` (without the program's name) are handed on to the pad.
 int RunLauncher(const std::vector<std::string>& arguments = {});

@@ -54,3 +54,12 @@ std::string ServiceEndedDuringRunMessage(std::uint32_t exitCode, const std::stri
          "); handwriting is not recognised now.\nClose the pad and start lanjian.exe again.\n" + "See its log:\n" +
          logPath;
 }
+
+std::string UnguardedServiceMessage(std::uint32_t error) {
+  return "识别服务 lanjian-recognizer.exe 无法与 lanjian.exe 绑定（系统错误 " + CodeText(error) +
+         "）。手写板可以正常使用；但若 lanjian.exe 被强行结束，识别服务会留在后台，请在任务管理器中结束它。\n\n"
+         "The recognition service lanjian-recognizer.exe could not be tied to lanjian.exe (system error " +
+         CodeText(error) +
+         "). The pad works as usual; but should lanjian.exe be ended forcibly, the service stays behind: end it in "
+         "Task Manager.";
+}

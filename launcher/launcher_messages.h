@@ -9,3 +9,4 @@ std::string CannotStartMessage(const std::string& path, std::uint32_t error);
 std::string ServiceExitedEarlyMessage(std::uint32_t exitCode, const std::string& logPath);
 std::string ServiceNotAnsweringMessage(const std::string& healthUrl, int seconds, const std::string& logPath);
 std::string ServiceEndedDuringRunMessage(std::uint32_t exitCode, const std::string& logPath);
+std::string UnguardedServiceMessage(std::uint32_t error);

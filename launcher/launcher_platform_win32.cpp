@@ -17,6 +17,16 @@ HANDLE pad = nullptr;
 // Holds the service: should the launcher itself be ended, the service goes
 // with it instead of staying behind without anyone to stop it.
 HANDLE serviceJob = nullptr;
+DWORD serviceJobError = 0;
+// Set by the service once it listens (it opens the event named after its
+// own process id, which the launcher creates while the service is still
+// suspended).
+HANDLE serviceReady = nullptr;
+
+void CloseOwned(HANDLE* handle) {
+  if (*handle != nullptr) CloseHandle(*handle);
+  *handle = nullptr;
+}
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -41,8 +51,9 @@ std::wstring FolderOf(const std::wstring& path) {
 }
 
 // Starts a program; the process handle on success, or null with the error.
+// With CREATE_SUSPENDED, *thread receives its first thread, to resume.
 HANDLE StartProcess(const std::string& program, const std::vector<std::string>& args, DWORD flags, WORD show,
-                    DWORD* processId, DWORD* error) {
+                    DWORD* processId, DWORD* error, HANDLE* thread = nullptr) {
   std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::wstring commandLine = Wide(WindowsCommandLine(all));
@@ -58,11 +69,10 @@ HANDLE StartProcess(const std::string& program, const std::vector<std::string>& 
     *error = GetLastError();
     return nullptr;
   }
-  if (flags & CREATE_SUSPENDED) {
-    if (serviceJob != nullptr) AssignProcessToJobObject(serviceJob, started.hProcess);
-    ResumeThread(started.hThread);
-  }
-  CloseHandle(started.hThread);
+  if (thread != nullptr)
+    *thread = started.hThread;
+  else
+    CloseHandle(started.hThread);
   if (processId != nullptr) *processId = started.dwProcessId;
   *error = 0;
   return started.hProcess;
@@ -94,17 +104,78 @@ bool FileExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::uint32_t StartServiceProcess(const std::string& program, const std::vector<std::string>& args) {
-  serviceJob = CreateJobObjectW(nullptr, nullptr);
-  if (serviceJob != nullptr) {
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(serviceJob, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+// A job that ends what it holds when its last handle closes: when the
+// launcher ends, however it ends. Null with the error when there is none.
+HANDLE CreateServiceJob(DWORD* error) {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) {
+    *error = GetLastError();
+    return nullptr;
   }
-  DWORD error = 0;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    *error = GetLastError();
+    CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
+std::uint32_t StartServiceProcess(const std::string& program, const std::vector<std::string>& args) {
+  // A second start (the service the launcher relied on went away): the
+  // previous one has ended; its handles go.
+  CloseOwned(&service);
+  CloseOwned(&serviceReady);
+  CloseOwned(&serviceJob);
+  serviceJobError = 0;
+  serviceJob = CreateServiceJob(&serviceJobError);
   // Suspended until it is in the job, so that nothing it starts escapes.
-  service = StartProcess(program, args, CREATE_NO_WINDOW | CREATE_SUSPENDED, SW_HIDE, &serviceId, &error);
-  return error;
+  const DWORD flags = CREATE_NO_WINDOW | CREATE_SUSPENDED;
+  DWORD error = 0;
+  HANDLE thread = nullptr;
+  service = StartProcess(program, args, flags, SW_HIDE, &serviceId, &error, &thread);
+  if (service == nullptr) return error;
+  if (serviceJob != nullptr && !AssignProcessToJobObject(serviceJob, service)) {
+    // Before Windows 8 a process in a job (the launcher's, when whatever
+    // started it uses one) cannot join a second job; its children can if
+    // they break away from the first, where that job allows it.
+    serviceJobError = GetLastError();
+    HANDLE again = nullptr;
+    DWORD againId = 0;
+    DWORD againError = 0;
+    HANDLE againThread = nullptr;
+    again =
+        StartProcess(program, args, flags | CREATE_BREAKAWAY_FROM_JOB, SW_HIDE, &againId, &againError, &againThread);
+    if (again != nullptr && AssignProcessToJobObject(serviceJob, again)) {
+      TerminateProcess(service, 1);
+      CloseHandle(service);
+      CloseHandle(thread);
+      service = again;
+      serviceId = againId;
+      thread = againThread;
+      serviceJobError = 0;
+    } else if (again != nullptr) {
+      TerminateProcess(again, 1);
+      CloseHandle(again);
+      CloseHandle(againThread);
+    }
+  }
+  if (serviceJobError != 0) CloseOwned(&serviceJob);
+  const std::wstring readyName = L"Local\\lanjian-recognizer-ready-" + std::to_wstring(serviceId);
+  serviceReady = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
+  if (serviceReady != nullptr) ResetEvent(serviceReady);  // one left over from an earlier process of that id
+  ResumeThread(thread);
+  CloseHandle(thread);
+  return 0;
+}
+
+std::uint32_t ServiceJobError() { return service != nullptr ? serviceJobError : 0; }
+
+bool ServiceSignalsReady(int waitMs) {
+  if (serviceReady == nullptr) return true;
+  const HANDLE handles[2] = {serviceReady, service};
+  return WaitForMultipleObjects(2, handles, FALSE, static_cast<DWORD>(waitMs)) == WAIT_OBJECT_0;
 }
 
 bool ServiceEnded(int waitMs, std::uint32_t* exitCode) {
@@ -128,10 +199,11 @@ std::uint32_t StartPadProcess(const std::string& program, const std::vector<std:
   return error;
 }
 
-Ended WaitForPadOrService(bool watchService) {
+Ended WaitForPadOrService(bool watchService, int waitMs) {
   const HANDLE handles[2] = {pad, service};
   const DWORD count = watchService && service != nullptr ? 2 : 1;
-  const DWORD which = WaitForMultipleObjects(count, handles, FALSE, INFINITE);
+  const DWORD which = WaitForMultipleObjects(count, handles, FALSE, waitMs < 0 ? INFINITE : static_cast<DWORD>(waitMs));
+  if (which == WAIT_TIMEOUT) return Ended::Neither;
   return which == WAIT_OBJECT_0 + 1 ? Ended::Service : Ended::Pad;
 }
 

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   WriteServiceLog("listening on http://" + host + ":" + std::to_string(server->port()) + "/ (engine " + engine->Name() +
                   ", " + std::to_string(options.server.threads) + " threads, process " + std::to_string(ProcessId()) +
                   ")");
+  AnnounceListening();
 
   const std::string reason = WaitForStopRequest();
   WriteServiceLog("stopping on " + reason);

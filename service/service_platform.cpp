@@ -54,6 +54,8 @@ bool PrepareForStopRequests(std::string*) {
   return true;
 }
 
+void AnnounceListening() {}
+
 std::string WaitForStopRequest() {
   const sigset_t signals = StopSignals();
   int received = 0;

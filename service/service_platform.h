@@ -27,6 +27,12 @@ bool StderrIsUsable();
 // console close. False with a message when that fails.
 bool PrepareForStopRequests(std::string* error);
 
+// Call once the service listens. Windows: sets the event
+// "Local\lanjian-recognizer-ready-<pid>" when its starter (the launcher)
+// created one, so that it waits for that instead of probing a port nobody
+// holds yet. POSIX: nothing.
+void AnnounceListening();
+
 // Blocks until a stop is asked for; names what asked ("SIGTERM", "Ctrl+C", ...).
 std::string WaitForStopRequest();
 

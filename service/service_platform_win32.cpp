@@ -88,6 +88,14 @@ bool PrepareForStopRequests(std::string* error) {
   return true;
 }
 
+void AnnounceListening() {
+  const std::wstring name = L"Local\\lanjian-recognizer-ready-" + std::to_wstring(::GetCurrentProcessId());
+  const HANDLE ready = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str());
+  if (ready == nullptr) return;  // started by hand: nobody waits
+  ::SetEvent(ready);
+  ::CloseHandle(ready);
+}
+
 std::string WaitForStopRequest() {
   ::WaitForSingleObject(stopEvent, INFINITE);
   switch (consoleEvent.load()) {

@@ -9,6 +9,7 @@ import time
 import zipfile
 
 from tests.e2e.pad_session import service_address
+from tests.e2e.window_tool import wait_until
 from tests.harness.wine import BUILD, ROOT
 
 ZIP = ROOT / "build" / "dist" / "lanjian-windows-x64.zip"
@@ -82,3 +83,33 @@ def message_boxes(inspector):
     """The launcher's visible message boxes with the text of each."""
     boxes = [w for w in inspector.top_windows(BOX_TITLE) if w["visible"] and w["class"] == "#32770"]
     return [(box, "\n".join(c["caption"] for c in inspector.children(box["hwnd"]))) for box in boxes]
+
+
+class OtherService:
+    """The stand-in service as another session's launcher runs it: from a
+    folder of its own (`folder`, with its record), at the pad's address."""
+
+    def __init__(self, desktop, into):
+        self.desktop = desktop
+        self.folder = into / "other session"
+        self.process = None
+
+    def __enter__(self):
+        self.folder.mkdir()
+        shutil.copy(STUB, self.folder / "lanjian-recognizer.exe")
+        host, port = service_address()
+        self.process = self.desktop.start(self.folder / "lanjian-recognizer.exe", "--listen", f"{host}:{port}")
+        if wait_until(healthz, lambda answer: answer is not None, 20) is None:
+            self.stop()
+            raise RuntimeError("the other session's service did not answer")
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def running(self):
+        return self.process.poll() is None
+
+    def stop(self):
+        """Goes away as when its own launcher ends it."""
+        self.desktop._end(self.process)

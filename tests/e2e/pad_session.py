@@ -36,6 +36,11 @@ class Inspector:
     def _lines(self, *args):
         result = self.desktop.run(INSPECT, *args, timeout=30)
         text = result.stdout.decode("utf-8", "replace")
+        errors = result.stderr.decode("utf-8", "replace").strip()
+        # A failed read is the harness's (or Wine's) fault, not the pad's:
+        # say so instead of handing on an empty list.
+        if result.returncode != 0 or errors:
+            raise RuntimeError(f"lanjian_inspect {' '.join(map(str, args))} exited {result.returncode}: {errors}")
         return [json.loads(line) for line in text.splitlines() if line.startswith("{")]
 
     def top_windows(self, caption=None):
@@ -75,13 +80,21 @@ class Pad:
         and waits for MainWindow; `process` is the program's process."""
         self.desktop = desktop
         self.inspector = Inspector(desktop)
+        # The pad before any read: the inspector as a desktop's first Wine
+        # program crashed in Wine now and then (a page fault in a system
+        # DLL while Wine brought its desktop up).
         self.process = desktop.start(program, *args)
         self.main = self.inspector.wait_for_window(MAIN_CAPTION, timeout=timeout)
         if self.main is None:
             raise RuntimeError("MainWindow did not appear")
 
     def refresh(self):
-        self.main = self.inspector.window(MAIN_CAPTION)
+        """MainWindow of this pad's process read again; None once it is gone
+        (self.main keeps the last reading)."""
+        found = [w for w in self.inspector.top_windows(MAIN_CAPTION) if w["pid"] == self.main["pid"]]
+        if not found:
+            return None
+        self.main = found[0]
         return self.main
 
     def controls(self):

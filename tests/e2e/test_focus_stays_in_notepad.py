@@ -129,6 +129,6 @@ def test_a_character_arrives_in_notepad_after_the_about_window_had_the_focus(pro
         shown = wait_for_candidate(pad, "十")
         click_control(pad, CANDIDATE_IDS[shown.index("十")])
         assert wait_until(typing.text, lambda text: text == "十", 5) == "十"
-        assert wait_until(typing.is_foreground, bool, 2)
+        assert typing.is_foreground()
     finally:
         typing.close()

@@ -3,6 +3,7 @@ unpacked into a fresh folder, no service running, lanjian.exe started. The
 pad comes up without a warning, the packaged service answers /healthz, a
 character written on the pad is recognised and committed, and closing the
 pad ends everything with exit code 0."""
+import re
 import subprocess
 
 import pytest
@@ -16,10 +17,19 @@ from tests.harness.wine import BUILD, ROOT
 SERVICE = BUILD / "lanjian-recognizer.exe"
 
 
+def builds_the_service():
+    """False only for a tree configured without the service (LANJIAN_SERVICE=OFF)."""
+    cache = (BUILD / "CMakeCache.txt").read_text(errors="replace")
+    setting = re.search(r"^LANJIAN_SERVICE:BOOL=(.*)$", cache, re.M)
+    return setting is None or setting.group(1).upper() not in ("OFF", "0", "FALSE", "NO", "N")
+
+
 @pytest.fixture(scope="module")
 def package():
-    if not SERVICE.exists():
-        pytest.skip(f"{SERVICE} is not built: this tree has no Windows recognition service to package")
+    if not builds_the_service():
+        pytest.skip(f"{BUILD} is configured with LANJIAN_SERVICE=OFF: no Windows recognition service to package")
+    # A tree that should build the service and has none is a broken build.
+    assert SERVICE.exists(), f"{SERVICE} is missing although {BUILD} builds the service"
     subprocess.run([str(ROOT / "scripts" / "package")], check=True, timeout=900)
     return ZIP
 

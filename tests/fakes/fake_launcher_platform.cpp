@@ -51,7 +51,8 @@ bool FileExists(const std::string& path) {
 bool HealthzAnswers(const std::string&, int) {
   ++theRecord.probes;
   clock += 2;
-  if (theScript.otherServiceAnswers && clock >= theScript.otherServiceFromMs) return true;
+  if (theScript.otherServiceAnswers && clock >= theScript.otherServiceFromMs && clock < theScript.otherServiceUntilMs)
+    return true;
   return ServiceRunning() && theScript.serviceReadyAfterMs >= 0 &&
          clock >= serviceStartedAt + theScript.serviceReadyAfterMs;
 }
@@ -60,12 +61,28 @@ std::uint32_t StartServiceProcess(const std::string& program, const std::vector<
   theRecord.events.push_back("start service " + BaseName(program));
   theRecord.serviceArgs = args;
   if (theScript.serviceStartError != 0) return theScript.serviceStartError;
+  const std::int64_t exitsAfter =
+      theRecord.serviceStartedAt.empty() ? theScript.serviceExitsAfterMs : theScript.laterServiceExitsAfterMs;
+  theRecord.serviceStartedAt.push_back(clock);
   serviceStartedAt = clock;
-  if (theScript.serviceExitsAfterMs >= 0) {
-    serviceEndsAt = clock + theScript.serviceExitsAfterMs;
+  serviceEndsAt = kNever;
+  serviceCode = 0;
+  if (exitsAfter >= 0) {
+    serviceEndsAt = clock + exitsAfter;
     serviceCode = theScript.serviceExitCode;
   }
   return 0;
+}
+
+std::uint32_t ServiceJobError() { return serviceStartedAt >= 0 ? theScript.serviceJobError : 0; }
+
+bool ServiceSignalsReady(int waitMs) {
+  if (!theScript.serviceSignalsReady) return true;
+  const std::int64_t readyAt =
+      theScript.serviceReadyAfterMs >= 0 ? serviceStartedAt + theScript.serviceReadyAfterMs : kNever;
+  const std::int64_t until = std::min({readyAt, serviceEndsAt, clock + waitMs});
+  clock = std::max(clock, until);
+  return ServiceRunning() && clock >= readyAt;
 }
 
 bool ServiceEnded(int waitMs, std::uint32_t* exitCode) {
@@ -104,21 +121,27 @@ std::uint32_t StartPadProcess(const std::string& program, const std::vector<std:
   return 0;
 }
 
-Ended WaitForPadOrService(bool watchService) {
+Ended WaitForPadOrService(bool watchService, int waitMs) {
   const std::int64_t padEndsAt = theRecord.padStartedAt + theScript.padRunsMs;
-  if (watchService && ServiceRunning() && serviceEndsAt < padEndsAt) {
+  const std::int64_t limit = waitMs < 0 ? kNever : clock + waitMs;
+  if (watchService && ServiceRunning() && serviceEndsAt < padEndsAt && serviceEndsAt <= limit) {
     clock = serviceEndsAt;
     return Ended::Service;
   }
-  clock = std::max(clock, padEndsAt);
-  return Ended::Pad;
+  if (padEndsAt <= limit) {
+    clock = std::max(clock, padEndsAt);
+    return Ended::Pad;
+  }
+  clock = limit;
+  return Ended::Neither;
 }
 
 std::uint32_t PadExitCode() { return theScript.padExitCode; }
 
-void ShowLauncherMessage(const std::string& text, bool) {
+void ShowLauncherMessage(const std::string& text, bool problem) {
   theRecord.events.push_back("message");
   theRecord.messages.push_back(text);
+  theRecord.problems.push_back(problem);
 }
 
 std::int64_t NowMs() { return clock; }

@@ -24,6 +24,12 @@ SCREEN = (1280, 1024)
 # of the fallback font; with it copied into the prefix they show their symbols.
 WINE_FONTS = Path("/usr/share/wine/fonts")
 PREFIX_FONTS = ("marlett.ttf",)
+# Wine's own processes of a session. The first program started on a desktop
+# brings them up, and explorer.exe (which holds the desktop window) joins
+# that program's process group: ending the group would take the desktop from
+# every later program of the session.
+WINE_HELPERS = ("explorer.exe", "services.exe", "winedevice.exe", "plugplay.exe", "svchost.exe", "rpcss.exe",
+                "wineboot.exe")
 
 
 def wine_environment(display=None):
@@ -68,12 +74,36 @@ def install_prefix_fonts():
             shutil.copyfile(source, target)
 
 
+def process_group(group):
+    """The pids of the processes in a process group."""
+    members = []
+    for stat in Path("/proc").glob("[0-9]*/stat"):
+        with contextlib.suppress(OSError, ValueError, IndexError):
+            # The command name may hold spaces and parentheses: fields follow the last ")".
+            fields = stat.read_text().rsplit(")", 1)[1].split()
+            if int(fields[2]) == group:
+                members.append(int(stat.parent.name))
+    return members
+
+
+def is_wine_helper(pid):
+    """True for Wine's own session processes (shown by their Windows path)."""
+    with contextlib.suppress(OSError):
+        # Wine shows "C:\windows\system32\explorer.exe /desktop" as the first argument.
+        shown = (Path("/proc") / str(pid) / "cmdline").read_bytes().split(b"\0")[0].decode("utf-8", "replace").lower()
+        end = shown.find(".exe")
+        program = shown[:end + 4] if end >= 0 else shown
+        return program.replace("/", "\\").rsplit("\\", 1)[-1] in WINE_HELPERS
+    return False
+
+
 class Desktop:
     """Xvfb 1280x1024x24 with fluxbox on a free display number."""
 
     def __init__(self, window_manager=True):
         self.window_manager = window_manager
         self.processes = []
+        self.programs = []
         self.display = None
         self.home = None
 
@@ -114,7 +144,15 @@ class Desktop:
         process = subprocess.Popen(["wine", str(program), *map(str, args)], env=env or self.env(),
                                    start_new_session=True, **popen)
         self.processes.append(process)
+        self.programs.append(process)
         return process
+
+    def close_programs(self):
+        """Ends every Windows program started here that still runs (and what
+        each started), leaving the desktop and Wine's helpers up."""
+        for process in reversed(self.programs):
+            self._end(process)
+        self.programs.clear()
 
     def run(self, program, *args, timeout=60, **kwargs):
         """Runs a Windows program to its end and returns CompletedProcess."""
@@ -148,22 +186,38 @@ class Desktop:
         for process in reversed(self.processes):
             self._end(process)
         self.processes.clear()
+        self.programs.clear()
         if self.home:
             shutil.rmtree(self.home, ignore_errors=True)
             self.home = None
 
     @staticmethod
     def _end(process):
+        """Ends a program this desktop started and what it started in turn
+        (its process group), but never Wine's helpers that joined the group."""
         if process.poll() is not None:
             return
-        with contextlib.suppress(ProcessLookupError):
-            os.killpg(process.pid, signal.SIGTERM)
+        Desktop._signal_group(process.pid, signal.SIGTERM)
         try:
             process.wait(timeout=3)
         except subprocess.TimeoutExpired:
-            with contextlib.suppress(ProcessLookupError):
-                os.killpg(process.pid, signal.SIGKILL)
+            Desktop._signal_group(process.pid, signal.SIGKILL)
             process.wait(timeout=3)
+
+    @staticmethod
+    def kill_one(process):
+        """Ends this one process at once and nothing it started, as Windows'
+        Task Manager does with "End task" on a program without windows."""
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(process.pid, signal.SIGKILL)
+        process.wait(timeout=10)
+
+    @staticmethod
+    def _signal_group(group, signal_number):
+        for pid in process_group(group):
+            if pid == group or not is_wine_helper(pid):
+                with contextlib.suppress(ProcessLookupError):
+                    os.kill(pid, signal_number)
 
     @staticmethod
     def _free_display():

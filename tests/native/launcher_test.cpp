@@ -32,6 +32,18 @@ TEST_F(LauncherTest, StartsTheServiceAtThePadsAddressThenThePadAndStopsTheServic
   EXPECT_GE(record().padStartedAt, 3000);  // not before /healthz answered
   EXPECT_LT(record().padStartedAt, 3000 + kHealthPollMs + 50);
   EXPECT_TRUE(record().messages.empty());
+  // Is anything there, then is it ours: no probe of a port nobody holds yet
+  // while the service loads its model.
+  EXPECT_EQ(record().probes, 2);
+}
+
+TEST_F(LauncherTest, WithoutTheServicesSignalTheLauncherProbesUntilItAnswers) {
+  script().serviceSignalsReady = false;
+  script().serviceReadyAfterMs = 3000;
+  EXPECT_EQ(RunLauncher(), 0);
+  EXPECT_EQ(record().events, (Events{"start service lanjian-recognizer.exe", "start pad lanjian-pad.exe", "stop"}));
+  EXPECT_GE(record().padStartedAt, 3000);
+  EXPECT_LT(record().padStartedAt, 3000 + kHealthPollMs + 50);
 }
 
 TEST_F(LauncherTest, AServiceAlreadyAnsweringIsUsedAndLeftAlone) {
@@ -39,6 +51,61 @@ TEST_F(LauncherTest, AServiceAlreadyAnsweringIsUsedAndLeftAlone) {
   script().missing = {"lanjian-recognizer.exe", "lanjian-ours.model"};  // not needed then
   EXPECT_EQ(RunLauncher(), 0);
   EXPECT_EQ(record().events, (Events{"start pad lanjian-pad.exe"}));
+}
+
+TEST_F(LauncherTest, WhenTheServiceItDidNotStartGoesAwayTheLauncherStartsItsOwn) {
+  // Another session's launcher stops its service when its pad closes.
+  script().otherServiceAnswers = true;
+  script().otherServiceUntilMs = 5000;
+  EXPECT_EQ(RunLauncher(), 0);
+  EXPECT_EQ(record().events, (Events{"start pad lanjian-pad.exe", "start service lanjian-recognizer.exe", "stop"}));
+  ASSERT_EQ(record().serviceStartedAt.size(), 1u);
+  EXPECT_GE(record().serviceStartedAt[0], 5000);
+  EXPECT_LT(record().serviceStartedAt[0], 5000 + kOtherServiceWatchMs + 50);
+  EXPECT_EQ(record().serviceArgs,
+            (std::vector<std::string>{"--listen", kListen, "--log-file", "C:\\lanjian\\lanjian-recognizer.log"}));
+  EXPECT_TRUE(record().messages.empty());
+  EXPECT_EQ(fake_launcher::now(), record().padStartedAt + script().padRunsMs + script().serviceStopMs);
+}
+
+TEST_F(LauncherTest, AServiceItDidNotStartIsWatchedForAsLongAsThePadRuns) {
+  // Ours gave way to another one that took the port at the same moment;
+  // that one goes away later, and ours takes over.
+  script().otherServiceAnswers = true;
+  script().otherServiceFromMs = 50;
+  script().otherServiceUntilMs = 30000;
+  script().serviceExitsAfterMs = 400;
+  script().serviceExitCode = 1;
+  EXPECT_EQ(RunLauncher(), 0);
+  EXPECT_EQ(record().events, (Events{"start service lanjian-recognizer.exe", "start pad lanjian-pad.exe",
+                                     "start service lanjian-recognizer.exe", "stop"}));
+  ASSERT_EQ(record().serviceStartedAt.size(), 2u);
+  EXPECT_GE(record().serviceStartedAt[1], 30000);
+  EXPECT_LT(record().serviceStartedAt[1], 30000 + kOtherServiceWatchMs + 50);
+  EXPECT_TRUE(record().messages.empty());
+}
+
+TEST_F(LauncherTest, WhenTheOtherServiceGoesAwayAndOursCannotServeThePadKeepsRunningAndTheUserIsTold) {
+  script().otherServiceAnswers = true;
+  script().otherServiceUntilMs = 5000;
+  script().serviceExitsAfterMs = 300;
+  script().serviceExitCode = 3;
+  EXPECT_EQ(RunLauncher(), 0);
+  EXPECT_EQ(record().events, (Events{"start pad lanjian-pad.exe", "start service lanjian-recognizer.exe", "message"}));
+  EXPECT_NE(record().messages.at(0).find("exit code 3"), std::string::npos) << record().messages.at(0);
+  EXPECT_EQ(fake_launcher::now(), record().padStartedAt + script().padRunsMs);  // no second try, no busy loop
+}
+
+TEST_F(LauncherTest, AServiceTheJobCannotHoldRunsAndTheUserIsToldOnceAfterThePadStarts) {
+  script().serviceJobError = 5;  // ERROR_ACCESS_DENIED: a job that allows no nesting nor breakaway
+  EXPECT_EQ(RunLauncher(), 0);
+  EXPECT_EQ(record().events,
+            (Events{"start service lanjian-recognizer.exe", "start pad lanjian-pad.exe", "message", "stop"}));
+  EXPECT_EQ(record().problems, (std::vector<bool>{false}));  // a notice: the pad works
+  const std::string& text = record().messages.at(0);
+  EXPECT_NE(text.find("system error 5"), std::string::npos) << text;
+  EXPECT_NE(text.find("系统错误 5"), std::string::npos) << text;
+  EXPECT_NE(text.find("lanjian-recognizer.exe"), std::string::npos) << text;
 }
 
 TEST_F(LauncherTest, AServiceThatLosesTheAddressToOneStartedAtTheSameMomentGivesWayToIt) {

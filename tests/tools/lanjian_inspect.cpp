@@ -2,7 +2,8 @@
 // and prints one JSON object per line (texts as UTF-8).
 //
 //   lanjian_inspect top [CAPTION]     top-level windows (all, or those with CAPTION)
-//   lanjian_inspect children HWND     the child windows of HWND
+//   lanjian_inspect children HWND     the child windows of HWND ("answered": 0 when
+//                                     the text could not be read: the thread hangs)
 //   lanjian_inspect slider HWND       position, range, line and page size of a trackbar
 //   lanjian_inspect clipboard         CF_TEXT bytes (hex) and the text as UTF-8
 #include <windows.h>
@@ -52,10 +53,14 @@ std::string Hex(const void* data, size_t size) {
   return out;
 }
 
-std::string WindowText(HWND window) {
+// The window's text; *answered is false when its thread did not answer
+// WM_GETTEXT within 2 s (hung, or busy): the text is empty then.
+std::string WindowText(HWND window, bool* answered = nullptr) {
   wchar_t buffer[1024] = {};
   // WM_GETTEXT works across processes; GetWindowText would not ask a child.
-  SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, nullptr);
+  const LRESULT sent =
+      SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, nullptr);
+  if (answered != nullptr) *answered = sent != 0;
   return Utf8(buffer);
 }
 
@@ -130,17 +135,19 @@ BOOL CALLBACK EachChild(HWND window, LPARAM param) {
     hasFont = GetObjectW(reinterpret_cast<HFONT>(fontHandle), sizeof font, &font) != 0;
   DWORD_PTR checked = 0;
   const std::string cls = ClassOf(window);
+  bool answered = false;
+  const std::string text = WindowText(window, &answered);
   if (cls == "Button") SendMessageTimeoutW(window, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &checked);
   std::printf(
       "{\"hwnd\":%s,\"id\":%ld,\"class\":%s,\"caption\":%s,\"rect\":%s,\"style\":%lu,\"exstyle\":%lu,"
       "\"visible\":%d,\"enabled\":%d,\"font\":%s,\"font_height\":%ld,\"font_weight\":%ld,\"font_charset\":%d,"
-      "\"font_face\":%s,\"checked\":%d}\n",
-      Handle(window).c_str(), static_cast<long>(GetDlgCtrlID(window)), Json(cls).c_str(),
-      Json(WindowText(window)).c_str(), Rect(r).c_str(), static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
+      "\"font_face\":%s,\"checked\":%d,\"answered\":%d}\n",
+      Handle(window).c_str(), static_cast<long>(GetDlgCtrlID(window)), Json(cls).c_str(), Json(text).c_str(),
+      Rect(r).c_str(), static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
       static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)), IsWindowVisible(window) ? 1 : 0,
       IsWindowEnabled(window) ? 1 : 0, Handle(reinterpret_cast<void*>(fontHandle)).c_str(), hasFont ? font.lfHeight : 0,
       hasFont ? font.lfWeight : 0, hasFont ? font.lfCharSet : -1, Json(hasFont ? Utf8(font.lfFaceName) : "").c_str(),
-      static_cast<int>(checked));
+      static_cast<int>(checked), answered ? 1 : 0);
   return TRUE;
 }
 

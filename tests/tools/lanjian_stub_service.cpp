@@ -3,7 +3,9 @@
 // LANJIAN_STUB_SERVICE says and writes what happens to
 // lanjian-stub-service.txt beside itself, one line each:
 //   args ARGUMENTS         its command line after the program name
-//   listening              it answers GET /healthz now
+//   listening              it answers GET /healthz now (and has set the
+//                          launcher's ready event, when there is one)
+//   request LINE           a recognition request (a POST; its first line)
 //   stop requested         the launcher's stop request arrived
 //   exit CODE              it ends with CODE
 // Modes: serve (the default) answers /healthz ("ok") and every other request
@@ -47,6 +49,7 @@ void Answer(SOCKET client) {
     head.append(buffer, static_cast<std::size_t>(n));
   }
   const bool health = head.rfind("GET /healthz ", 0) == 0;
+  if (head.rfind("POST ", 0) == 0) Record("request " + head.substr(0, head.find("\r\n")));
   const std::string body = health ? "ok" : "{\"c\":\"\",\"v\":1}";
   const std::string reply =
       "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
@@ -111,6 +114,8 @@ int main() {
     if (listener == INVALID_SOCKET) return Exit(4);
     CreateThread(nullptr, 0, Serve, reinterpret_cast<void*>(listener), 0, nullptr);
     Record("listening");
+    const std::wstring readyName = L"Local\\lanjian-recognizer-ready-" + std::to_wstring(GetCurrentProcessId());
+    if (HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, readyName.c_str())) SetEvent(ready);
   }
   for (;;) {
     WaitForSingleObject(stop, INFINITE);
