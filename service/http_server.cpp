@@ -149,7 +149,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // for its next request gets a short grace for one already on its way, then
   // closes; everything else runs on and closes after its reply.
   void OnStop() {
-    if (phase_ == Phase::kWaiting) stream_.cancel();
+    // One that began waiting after the stop began is in its grace already.
+    if (phase_ == Phase::kWaiting && !graceGiven_) stream_.cancel();
   }
 
   void ForceClose() { Close(); }

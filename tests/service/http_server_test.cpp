@@ -579,7 +579,9 @@ TEST(HttpServer, AnswersPipelinedRequestsAlreadyHereAtStop) {
 TEST(HttpServer, AnswersARequestOnItsWayToAnIdleConnectionAtStop) {
   testing::FakeEngine engine({U'一'});
   ServerOptions options = TestOptions();
-  options.stopIdleGraceMilliseconds = 10000;  // the test thread may be slow; the grace is not measured here
+  // Longer than by default, as the test thread may be slow (the grace is
+  // not measured here), and within the stop's 5 s.
+  options.stopIdleGraceMilliseconds = 3000;
   std::string error;
   std::unique_ptr<HttpServer> server = HttpServer::Start(engine, options, &error);
   ASSERT_NE(server, nullptr) << error;
