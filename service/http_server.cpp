@@ -131,7 +131,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   net::any_io_executor executor() { return stream_.get_executor(); }
 
-  void Start() { WaitForRequest(); }
+  void Start() {
+    idleSince_ = Since(kWaitingRank);
+    WaitForRequest();
+  }
 
   // Read from any thread: how eagerly this connection gives way at the limit.
   std::int64_t rank() const { return rank_.load(std::memory_order_relaxed); }
@@ -140,9 +143,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void MarkChosen() { rank_.store(kBusy, std::memory_order_relaxed); }
 
   // On this connection's strand, for a newcomer at the connection limit:
-  // closes it unless a whole request head has arrived meanwhile.
+  // closes it unless a whole request head has arrived meanwhile; one still
+  // writing its last reply closes once the reply is out.
   void GiveWay() {
-    if (phase_ == Phase::kWaiting || (phase_ == Phase::kReading && !headDone_)) Close();
+    if (phase_ == Phase::kWaiting || (phase_ == Phase::kReading && !headDone_)) return Close();
+    if (phase_ == Phase::kWriting) givingWay_ = true;
   }
 
   // On this connection's strand when the server stops: a connection waiting
@@ -171,7 +176,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     phase_ = Phase::kWaiting;
     if (buffer_.size() > 0) return ReadHead();  // pipelined
     if (server_.stopping.load()) return WaitAtStop();
-    rank_.store(Since(kWaitingRank), std::memory_order_relaxed);
+    rank_.store(idleSince_, std::memory_order_relaxed);
     stream_.expires_after(std::chrono::seconds(server_.options.idleTimeoutSeconds));
     stream_.async_read_some(buffer_.prepare(kReadChunk), Bind(&Connection::OnFirstBytes));
   }
@@ -345,6 +350,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     const std::size_t bytesOut = response_.body().size();
     if (head) response_.body().clear();  // the length stays that of the GET reply
     response_.keep_alive(!close && (!server_.stopping.load() || MoreRequestsHere()));
+    // The client's wait for its next request starts as the reply goes out
+    // (not when this thread gets round to noting the write done), so that
+    // which connection has waited longest follows what clients see.
+    if (response_.keep_alive() && buffer_.size() == 0) {
+      idleSince_ = Since(kWaitingRank);
+      rank_.store(idleSince_, std::memory_order_relaxed);
+    }
 
     if (server_.options.logRequests) {
       RequestLogEntry entry;
@@ -363,7 +375,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void OnWritten(beast::error_code ec, std::size_t) {
     if (ec) return Close();
-    if (!response_.keep_alive()) return CloseGracefully();
+    if (!response_.keep_alive() || (givingWay_ && buffer_.size() == 0)) return CloseGracefully();
+    givingWay_ = false;
     method_.clear();
     path_.clear();
     parser_.reset();
@@ -417,10 +430,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string method_;
   std::string path_;
   std::size_t drained_ = 0;
-  bool inFlight_ = false;    // counted in the metrics' requests in flight
-  bool bigRequest_ = false;  // its memory goes back to the system once it is answered
-  bool headDone_ = false;    // the current request's head has been parsed
-  bool graceGiven_ = false;  // the stop's grace for a request on its way has begun
+  bool inFlight_ = false;       // counted in the metrics' requests in flight
+  bool bigRequest_ = false;     // its memory goes back to the system once it is answered
+  bool headDone_ = false;       // the current request's head has been parsed
+  bool graceGiven_ = false;     // the stop's grace for a request on its way has begun
+  bool givingWay_ = false;      // chosen to give way to a newcomer: closes after this reply
+  std::int64_t idleSince_ = 0;  // when the client's wait for its next request began (as a rank)
   std::atomic<std::int64_t> rank_{kBusy};
 };
 

@@ -558,7 +558,12 @@ TEST(HttpServer, AnswersPipelinedRequestsAlreadyHereAtStop) {
   ASSERT_NE(server, nullptr) << error;
   LoopbackConnection connection(server->port(), 20000);
   std::string ink = "type=1&wd=1a2";
-  for (int i = 0; i < 2000; ++i) ink += "a" + std::to_string(i % 300) + "a" + std::to_string(i % 200);
+  for (int i = 0; i < 2000; ++i) {
+    ink += 'a';
+    ink += std::to_string(i % 300);
+    ink += 'a';
+    ink += std::to_string(i % 200);
+  }
   ASSERT_TRUE(connection.Send(PostRequest("/", ink) + GetRequest("GET", "/healthz")));
   engine.WaitUntilEntered(1);
   std::thread stopping = StopAndWaitUntilStopping(*server);
