@@ -23,6 +23,7 @@ if(WIN32)
       "${PROJECT_SOURCE_DIR}/tests/service/ink_parser_test.cpp"
       "${PROJECT_SOURCE_DIR}/tests/service/request_log_test.cpp"
       "${PROJECT_SOURCE_DIR}/tests/service/metrics_test.cpp"
+      "${PROJECT_SOURCE_DIR}/tests/service/request_limits_test.cpp"
       "${PROJECT_SOURCE_DIR}/tests/service/support/loopback_client.cpp")
   target_link_libraries(service_tests PRIVATE lanjian_service lanjian_core lanjian_boost_headers ws2_32
                         ${gtest_targets})

@@ -51,9 +51,10 @@ bool ReadWholeNumber(const std::string& text, long long lo, long long hi, long l
 }
 
 bool ReadRealNumber(const std::string& text, double lo, double hi, double* value) {
-  // strtod would skip leading space and read "nan", "inf" and hex: none is a
-  // number a user means here (the range check refuses nan and inf).
-  if (text.empty() || text[0] == ' ' || text[0] == '\t') return false;
+  // strtod would skip leading white space and read "nan", "inf" and hex: none
+  // is a number a user means here. Only digits, a sign, a point and an
+  // exponent pass; strtod then checks their order.
+  if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
   char* end = nullptr;
   errno = 0;
   const double number = std::strtod(text.c_str(), &end);

@@ -49,7 +49,8 @@ bool ReadCommandLine(const std::string& program, const std::string& synopsis, co
 
 // Whole numbers: digits with an optional leading '-', nothing else.
 bool ReadWholeNumber(const std::string& text, long long lo, long long hi, long long* value);
-// Decimal numbers as strtod reads them, the whole text, within [lo, hi].
+// Decimal numbers as strtod reads them ("0.5", "-2", "1e-3"), the whole text,
+// within [lo, hi]; no leading space, hex, "inf" or "nan".
 bool ReadRealNumber(const std::string& text, double lo, double hi, double* value);
 
 // Table rows for the common kinds of value.

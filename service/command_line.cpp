@@ -1,5 +1,7 @@
 #include "service/command_line.h"
 
+#include <boost/asio/ip/address.hpp>
+
 #include <thread>
 
 #include "common/option_table.h"
@@ -28,7 +30,13 @@ bool ParseListen(const std::string& text, ServerOptions* server) {
   }
   long long number = 0;
   if (host.empty() || port[0] == '-' || !ReadWholeNumber(port, 0, 65535, &number)) return false;
-  server->host = host == "localhost" ? "127.0.0.1" : host;
+  if (host == "localhost") host = "127.0.0.1";
+  // Names are not looked up: a host that is no address is a bad command
+  // line, told before the model loads.
+  boost::system::error_code ec;
+  const boost::asio::ip::address address = boost::asio::ip::make_address(host, ec);
+  if (ec || address.is_v6() != (text[0] == '[')) return false;
+  server->host = host;
   server->port = static_cast<std::uint16_t>(number);
   return true;
 }
@@ -76,7 +84,9 @@ OptionTable ServiceOptionTable(ServiceOptions* options) {
       {"--listen", "HOST:PORT", "address to listen on (default 127.0.0.1:8461; port 0 picks one)",
        [options](const std::string& value, std::string* why) {
          if (ParseListen(value, &options->server)) return true;
-         *why = "wants HOST:PORT, for example 127.0.0.1:8461";
+         *why =
+             "wants a numeric IPv4 address, [IPv6] or localhost, a colon and a port, for example "
+             "127.0.0.1:8461";
          return false;
        }},
       WholeOption("--threads", "N", "worker threads (default: one per processor)", &options->server.threads, 1, 256),

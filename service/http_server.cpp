@@ -10,14 +10,18 @@
 #include <condition_variable>
 #include <exception>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "service/request_body.h"
 #include "service/request_handler.h"
+#include "service/request_head.h"
 #include "service/request_log.h"
+#include "service/request_memory.h"
 #include "service/service_metrics.h"
 #include "service/service_platform.h"
 
@@ -37,6 +41,7 @@ struct HttpServer::State {
   const Engine* engine = nullptr;
   ServerOptions options;
   std::unique_ptr<ServiceMetrics> metrics;
+  std::unique_ptr<RequestMemoryPool> requestMemory;
 
   // The registry outlives the I/O context: connections still queued in it
   // unregister themselves when it is destroyed.
@@ -45,6 +50,10 @@ struct HttpServer::State {
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
   std::atomic<bool> stopping{false};
   bool stopped = false;
+  // On the acceptor's strand: whether an accept is pending, and how many
+  // accepts failed in a row.
+  bool acceptArmed = false;
+  unsigned acceptFailures = 0;
 
   net::io_context io;
   tcp::acceptor acceptor{net::make_strand(io)};
@@ -62,6 +71,16 @@ namespace {
 
 constexpr std::uint32_t kMaxHeadBytes = 32 * 1024;  // request line and headers
 constexpr std::size_t kReadChunk = 4096;
+// What one parsed header field costs beyond its bytes (Beast's node for it).
+constexpr std::size_t kFieldCost = 96;
+// Connections beyond the limit while the ones given way to are closing.
+constexpr std::size_t kEvictionSlack = 64;
+// How eagerly a connection gives way to a newcomer at the connection limit:
+// the lowest rank first.
+constexpr std::int64_t kWaitingRank = 0;                                  // + nanoseconds since it began to wait
+constexpr std::int64_t kHeadRank = std::int64_t{1} << 62;                 // + nanoseconds since its head began
+constexpr std::int64_t kBusy = std::numeric_limits<std::int64_t>::max();  // never
+
 // After a refusal or the last reply the rest of what the client sends is read
 // and dropped for a moment, so that closing does not reset the connection
 // before the client has read the reply.
@@ -100,23 +119,43 @@ bool IsHttpParseError(const beast::error_code& ec) {
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(HttpServer::State& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
+  Connection(HttpServer::State& server, tcp::socket socket)
+      : server_(server), stream_(std::move(socket)), memory_(*server.requestMemory) {}
   ~Connection() {
     EndInFlight();
     parser_.reset();
+    memory_.Release();
     if (bigRequest_) ReturnFreeMemory();
     server_.Forget(this);
   }
 
   net::any_io_executor executor() { return stream_.get_executor(); }
 
-  void Start() { WaitForRequest(); }
+  void Start() {
+    idleSince_ = Since(kWaitingRank);
+    WaitForRequest();
+  }
+
+  // Read from any thread: how eagerly this connection gives way at the limit.
+  std::int64_t rank() const { return rank_.load(std::memory_order_relaxed); }
+  // Called on the acceptor's strand for the connection chosen to give way,
+  // so that the next newcomer chooses another.
+  void MarkChosen() { rank_.store(kBusy, std::memory_order_relaxed); }
+
+  // On this connection's strand, for a newcomer at the connection limit:
+  // closes it unless a whole request head has arrived meanwhile; one still
+  // writing its last reply closes once the reply is out.
+  void GiveWay() {
+    if (phase_ == Phase::kWaiting || (phase_ == Phase::kReading && !headDone_)) return Close();
+    if (phase_ == Phase::kWriting) givingWay_ = true;
+  }
 
   // On this connection's strand when the server stops: a connection waiting
-  // for its next request is closed, unless that request's bytes are already
-  // here; everything else runs on and closes after its reply.
+  // for its next request gets a short grace for one already on its way, then
+  // closes; everything else runs on and closes after its reply.
   void OnStop() {
-    if (phase_ == Phase::kWaiting) stream_.cancel();
+    // One that began waiting after the stop began is in its grace already.
+    if (phase_ == Phase::kWaiting && !graceGiven_) stream_.cancel();
   }
 
   void ForceClose() { Close(); }
@@ -129,48 +168,97 @@ class Connection : public std::enable_shared_from_this<Connection> {
     return beast::bind_front_handler(member, shared_from_this());
   }
 
+  static std::int64_t Since(std::int64_t base) {
+    return base + std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  }
+
   void WaitForRequest() {
     phase_ = Phase::kWaiting;
     if (buffer_.size() > 0) return ReadHead();  // pipelined
-    if (server_.stopping.load()) return ReadHeadIfArrived();
+    if (server_.stopping.load()) return WaitAtStop();
+    rank_.store(idleSince_, std::memory_order_relaxed);
     stream_.expires_after(std::chrono::seconds(server_.options.idleTimeoutSeconds));
     stream_.async_read_some(buffer_.prepare(kReadChunk), Bind(&Connection::OnFirstBytes));
   }
 
   void OnFirstBytes(beast::error_code ec, std::size_t bytes) {
     buffer_.commit(bytes);
-    if (ec == net::error::operation_aborted && server_.stopping.load()) return ReadHeadIfArrived();
-    if (ec) return Close();  // end of stream, reset or the idle time-out
-    ReadHead();
+    if (bytes > 0) return ReadHead();  // a request, even one that ends in an error: it is answered
+    if (ec == net::error::operation_aborted && server_.stopping.load() && !graceGiven_) return WaitAtStop();
+    Close();  // end of stream, reset, the idle time-out or the stop's grace over
   }
 
-  // While stopping: a request whose bytes are here is answered, an idle
-  // connection is closed.
-  void ReadHeadIfArrived() {
+  // While stopping: a request whose bytes are here is answered; a connection
+  // without one waits a moment for a request already on its way (a client
+  // that sent it just before the stop), then closes.
+  void WaitAtStop() {
     beast::error_code ignored;
     if (buffer_.size() > 0 || stream_.socket().available(ignored) > 0) return ReadHead();
-    Close();
+    graceGiven_ = true;
+    rank_.store(kBusy, std::memory_order_relaxed);
+    stream_.expires_after(std::chrono::milliseconds(server_.options.stopIdleGraceMilliseconds));
+    stream_.async_read_some(buffer_.prepare(kReadChunk), Bind(&Connection::OnFirstBytes));
   }
 
   void ReadHead() {
     phase_ = Phase::kReading;
+    headDone_ = false;
     start_ = Clock::now();
+    rank_.store(Since(kHeadRank), std::memory_order_relaxed);
     parser_.emplace();
     parser_->header_limit(kMaxHeadBytes);
     parser_->body_limit(kMaxRequestBody);  // a declared length is checked with the head
+    parser_->get().body().memory = &memory_;
+    parser_->get().body().limit = kMaxRequestBody;
     // A head that falls silent for the idle time is cut off no later.
     stream_.expires_after(
         std::chrono::seconds(std::min(server_.options.headTimeoutSeconds, server_.options.idleTimeoutSeconds)));
-    http::async_read_header(stream_, buffer_, *parser_, Bind(&Connection::OnHead));
+    ScanHead();
+  }
+
+  // The head is read and looked at here before the parser sees it, so that
+  // its size and field count are checked before the parser builds anything.
+  void ScanHead() {
+    const std::string_view data(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+    const HeadScan scan = ScanRequestHead(data, kMaxHeadBytes, server_.options.maxHeadFields);
+    if (scan.state == HeadScan::kTooLong) {
+      return Refuse(PlainReply(431, "request header fields too large: the limit is 32 KiB"));
+    }
+    if (scan.state == HeadScan::kTooManyFields) {
+      return Refuse(PlainReply(431, ("request header fields too large: the limit is " +
+                                     std::to_string(server_.options.maxHeadFields) + " fields")
+                                        .c_str()));
+    }
+    // The buffer, and the fields the parser will make of the head.
+    const std::size_t held =
+        buffer_.capacity() + (scan.state == HeadScan::kComplete ? scan.bytes + scan.fields * kFieldCost : 0);
+    if (!memory_.HoldHead(held)) return Refuse(BusyReply());
+    if (scan.state == HeadScan::kComplete) {
+      // Parsed from the buffer, without another read.
+      return http::async_read_header(stream_, buffer_, *parser_, Bind(&Connection::OnHead));
+    }
+    stream_.async_read_some(buffer_.prepare(kReadChunk), Bind(&Connection::OnHeadBytes));
+  }
+
+  void OnHeadBytes(beast::error_code ec, std::size_t bytes) {
+    buffer_.commit(bytes);
+    if (ec) return Close();  // the head deadline, or the client went away
+    ScanHead();
+  }
+
+  static ServiceReply BusyReply() {
+    return PlainReply(503, "service busy: too many large requests are arriving at once; try again shortly");
   }
 
   void OnHead(beast::error_code ec, std::size_t) {
+    headDone_ = true;
+    rank_.store(kBusy, std::memory_order_relaxed);
     if (ec == http::error::header_limit) {
       return Refuse(PlainReply(431, "request header fields too large: the limit is 32 KiB"));
     }
     if (ec == http::error::body_limit) return Refuse(BodyTooLargeReply());
     if (IsHttpParseError(ec)) return Refuse(PlainReply(400, "malformed HTTP request"));
-    if (ec) return Close();  // the head deadline, or the client went away
+    if (ec) return Close();  // the client went away
 
     inFlight_ = true;
     server_.metrics->RequestStarted();
@@ -200,6 +288,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void OnBody(beast::error_code ec, std::size_t) {
+    if (ec && memory_.refused()) return Refuse(BusyReply());
     if (ec == http::error::body_limit) return Refuse(BodyTooLargeReply());
     if (IsHttpParseError(ec)) return Refuse(PlainReply(400, "malformed HTTP request"));
     if (ec) return Close();
@@ -207,12 +296,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void Respond() {
+    // Complete: no longer a request arriving.
+    memory_.Release();
     const auto& request = parser_->get();
-    bigRequest_ = request.body().size() >= kBigRequestBytes;
-    ServiceReply reply = path_ == "/metrics"
-                             ? MetricsReply(method_, *server_.metrics)
-                             : HandleServiceRequest(*server_.engine, method_, request.target(), request.body());
-    Send(std::move(reply), !request.keep_alive(), request.body().size());
+    const std::string& body = request.body().text;
+    bigRequest_ = body.size() >= kBigRequestBytes;
+    ServiceReply reply = path_ == "/metrics" ? MetricsReply(method_, *server_.metrics)
+                                             : HandleServiceRequest(*server_.engine, method_, request.target(), body);
+    Send(std::move(reply), !request.keep_alive(), body.size());
   }
 
   // What follows a refused request cannot be trusted: the reply closes.
@@ -222,7 +313,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
       const std::string_view target = parser_->get().target();
       path_ = std::string(target.substr(0, target.find('?')));
     }
-    Send(std::move(reply), true, parser_ ? parser_->get().body().size() : 0);
+    memory_.Release();
+    Send(std::move(reply), true, parser_ ? parser_->get().body().text.size() : 0);
   }
 
   void EndInFlight() {
@@ -231,8 +323,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
     server_.metrics->RequestEnded();
   }
 
+  // While stopping, a reply keeps the connection open only for a request
+  // already here behind it (pipelined): that one is answered too.
+  bool MoreRequestsHere() {
+    beast::error_code ignored;
+    if (parser_ && parser_->is_done() && buffer_.size() > 0) return true;
+    return parser_ && parser_->is_done() && stream_.socket().available(ignored) > 0;
+  }
+
   void Send(ServiceReply reply, bool close, std::size_t bytesIn) {
     phase_ = Phase::kWriting;
+    rank_.store(kBusy, std::memory_order_relaxed);
     EndInFlight();
     const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
     server_.metrics->RequestAnswered(method_, path_, reply.status, seconds);
@@ -249,7 +350,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
     response_.prepare_payload();
     const std::size_t bytesOut = response_.body().size();
     if (head) response_.body().clear();  // the length stays that of the GET reply
-    response_.keep_alive(!close && !server_.stopping.load());
+    response_.keep_alive(!close && (!server_.stopping.load() || MoreRequestsHere()));
+    // The client's wait for its next request starts as the reply goes out
+    // (not when this thread gets round to noting the write done), so that
+    // which connection has waited longest follows what clients see.
+    if (response_.keep_alive() && buffer_.size() == 0) {
+      idleSince_ = Since(kWaitingRank);
+      rank_.store(idleSince_, std::memory_order_relaxed);
+    }
 
     if (server_.options.logRequests) {
       RequestLogEntry entry;
@@ -268,10 +376,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void OnWritten(beast::error_code ec, std::size_t) {
     if (ec) return Close();
-    if (!response_.keep_alive()) return CloseGracefully();
+    if (!response_.keep_alive() || (givingWay_ && buffer_.size() == 0)) return CloseGracefully();
+    givingWay_ = false;
     method_.clear();
     path_.clear();
     parser_.reset();
+    response_ = {};
+    // An idle connection keeps no large buffer from its last request.
+    if (buffer_.capacity() > 2 * kReadChunk) buffer_.shrink_to_fit();
     if (bigRequest_) {
       bigRequest_ = false;
       ReturnFreeMemory();
@@ -281,6 +393,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void CloseGracefully() {
     phase_ = Phase::kClosing;
+    rank_.store(kBusy, std::memory_order_relaxed);
     beast::error_code ec;
     stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
     if (ec) return Close();
@@ -300,6 +413,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void Close() {
     phase_ = Phase::kClosing;
+    rank_.store(kBusy, std::memory_order_relaxed);
+    memory_.Release();
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.close();
@@ -308,55 +423,113 @@ class Connection : public std::enable_shared_from_this<Connection> {
   HttpServer::State& server_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_{kMaxHeadBytes + kReadChunk};
-  std::optional<http::request_parser<http::string_body>> parser_;
+  RequestMemory memory_;
+  std::optional<http::request_parser<GrowingBody>> parser_;
   http::response<http::string_body> response_;
   Phase phase_ = Phase::kWaiting;
   Clock::time_point start_ = Clock::now();
   std::string method_;
   std::string path_;
   std::size_t drained_ = 0;
-  bool inFlight_ = false;    // counted in the metrics' requests in flight
-  bool bigRequest_ = false;  // its memory goes back to the system once it is answered
+  bool inFlight_ = false;       // counted in the metrics' requests in flight
+  bool bigRequest_ = false;     // its memory goes back to the system once it is answered
+  bool headDone_ = false;       // the current request's head has been parsed
+  bool graceGiven_ = false;     // the stop's grace for a request on its way has begun
+  bool givingWay_ = false;      // chosen to give way to a newcomer: closes after this reply
+  std::int64_t idleSince_ = 0;  // when the client's wait for its next request began (as a rank)
+  std::atomic<std::int64_t> rank_{kBusy};
 };
 
 void Accept(HttpServer::State& server);
 
 void AcceptLater(HttpServer::State& server) {
-  // Out of sockets or memory for a moment: try again shortly instead of spinning.
-  auto timer = std::make_shared<net::steady_timer>(server.acceptor.get_executor(), std::chrono::milliseconds(100));
-  timer->async_wait([&server, timer](beast::error_code) {
-    if (!server.stopping.load()) Accept(server);
-  });
+  // Out of sockets or memory for a moment: try again shortly instead of
+  // spinning. Should even this fail, housekeeping arms the accept again.
+  try {
+    auto timer = std::make_shared<net::steady_timer>(server.acceptor.get_executor(), std::chrono::milliseconds(100));
+    timer->async_wait([&server, timer](beast::error_code) {
+      if (!server.stopping.load()) Accept(server);
+    });
+  } catch (const std::exception& e) {
+    WriteServiceLog(std::string("cannot schedule the next accept: ") + e.what());
+  }
 }
 
-void OnAccepted(HttpServer::State& server, beast::error_code ec, tcp::socket socket) {
-  if (ec == net::error::operation_aborted || !server.acceptor.is_open()) return;
-  if (ec) {
-    WriteServiceLog("cannot accept a connection: " + ec.message());
-    return AcceptLater(server);
+// After a failure the accept is armed again at once; after a second one in a
+// row, following a pause.
+void AcceptAfterFailure(HttpServer::State& server, const std::string& what) {
+  WriteServiceLog("cannot accept a connection: " + what);
+  if (++server.acceptFailures > 1) return AcceptLater(server);
+  Accept(server);
+}
+
+// At the connection limit: the connection that has waited longest without
+// sending a byte (or else the oldest unfinished head) gives way. Null when
+// every connection is busy with a request.
+std::shared_ptr<Connection> ChooseConnectionToGiveWay(HttpServer::State& server) {
+  std::shared_ptr<Connection> chosen;
+  std::int64_t lowest = kBusy;
+  for (auto& [pointer, weak] : server.connections) {
+    auto connection = weak.lock();
+    if (!connection) continue;  // closing
+    const std::int64_t rank = connection->rank();
+    if (rank < lowest) {
+      chosen = std::move(connection);
+      lowest = rank;
+    }
   }
+  if (chosen) chosen->MarkChosen();
+  return chosen;
+}
+
+void Admit(HttpServer::State& server, tcp::socket socket) {
+  if (server.options.acceptFault) server.options.acceptFault();
   beast::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
   auto connection = std::make_shared<Connection>(server, std::move(socket));
+  std::shared_ptr<Connection> givingWay;
   bool admitted = false;
   {
     std::lock_guard<std::mutex> lock(server.mutex);
-    if (server.connections.size() < server.options.connectionLimit) {
+    const std::size_t limit = server.options.connectionLimit;
+    if (server.connections.size() >= limit && server.connections.size() < limit + kEvictionSlack) {
+      givingWay = ChooseConnectionToGiveWay(server);
+    }
+    if (server.connections.size() < limit || givingWay) {
       server.connections.emplace(connection.get(), connection);
       admitted = true;
     }
   }
-  if (admitted) {
-    net::dispatch(connection->executor(), [connection] { connection->Start(); });
+  if (givingWay) net::post(givingWay->executor(), [givingWay] { givingWay->GiveWay(); });
+  if (admitted) net::dispatch(connection->executor(), [connection] { connection->Start(); });
+  // A connection refused closes as `connection` goes out of scope.
+}
+
+void OnAccepted(HttpServer::State& server, beast::error_code ec, tcp::socket socket) {
+  server.acceptArmed = false;
+  if (ec == net::error::operation_aborted || !server.acceptor.is_open()) return;
+  if (ec) return AcceptAfterFailure(server, ec.message());
+  try {
+    Admit(server, std::move(socket));
+  } catch (const std::exception& e) {
+    return AcceptAfterFailure(server, e.what());
   }
-  // A connection over the limit closes as `connection` goes out of scope.
+  server.acceptFailures = 0;
   Accept(server);
 }
 
+// On the acceptor's strand.
 void Accept(HttpServer::State& server) {
-  server.acceptor.async_accept(net::make_strand(server.io), [&server](beast::error_code ec, tcp::socket socket) {
-    OnAccepted(server, ec, std::move(socket));
-  });
+  if (server.acceptArmed || server.stopping.load() || !server.acceptor.is_open()) return;
+  try {
+    server.acceptor.async_accept(net::make_strand(server.io), [&server](beast::error_code ec, tcp::socket socket) {
+      OnAccepted(server, ec, std::move(socket));
+    });
+    server.acceptArmed = true;
+  } catch (const std::exception& e) {
+    WriteServiceLog(std::string("cannot wait for connections: ") + e.what() + "; trying again shortly");
+    AcceptLater(server);
+  }
 }
 
 bool OpenAcceptor(HttpServer::State& state, std::uint16_t* boundPort, std::string* error) {
@@ -416,6 +589,8 @@ void ScheduleHousekeeping(HttpServer::State& server) {
   server.housekeeping.async_wait([&server](beast::error_code ec) {
     if (ec || server.stopping.load()) return;
     ReturnFreeMemory();
+    // Should the accept loop ever have lost its pending accept, it comes back.
+    net::post(server.acceptor.get_executor(), [&server] { Accept(server); });
     ScheduleHousekeeping(server);
   });
 }
@@ -442,17 +617,31 @@ std::unique_ptr<HttpServer> HttpServer::Start(const Engine& engine, const Server
   state.engine = &engine;
   state.options = options;
   state.metrics = std::make_unique<ServiceMetrics>(engine.Name(), options.model);
+  state.requestMemory = std::make_unique<RequestMemoryPool>(options.requestAllowanceBytes, options.requestPoolBytes);
+  state.stopped = true;  // until the threads run, Stop() has nothing to wait for
   if (!OpenAcceptor(state, &server->port_, &message)) {
     if (error) *error = message;
-    state.stopped = true;
     return nullptr;
   }
-  Accept(state);
-  ScheduleHousekeeping(state);
   const unsigned threads = options.threads == 0 ? 1 : options.threads;
-  for (unsigned i = 0; i < threads; ++i) {
-    state.threads.emplace_back([&state] { RunThread(state.io); });
+  try {
+    Accept(state);
+    ScheduleHousekeeping(state);
+    for (unsigned i = 0; i < threads; ++i) {
+      if (options.threadStartFault) options.threadStartFault(i);
+      state.threads.emplace_back([&state] { RunThread(state.io); });
+    }
+  } catch (const std::exception& e) {
+    // Nothing has been served yet: the threads that run end at once.
+    state.io.stop();
+    for (std::thread& thread : state.threads) thread.join();
+    state.threads.clear();
+    beast::error_code ignored;
+    state.acceptor.close(ignored);
+    if (error) *error = std::string("cannot start the service's threads: ") + e.what();
+    return nullptr;
   }
+  state.stopped = false;
   return server;
 }
 
@@ -482,6 +671,7 @@ void HttpServer::Stop() {
     for (auto& connection : live) {
       net::post(connection->executor(), [connection, action] { (connection.get()->*action)(); });
     }
+    return live.size();
   };
   const auto waitForAllClosed = [&state](Clock::duration time) {
     std::unique_lock<std::mutex> lock(state.mutex);
@@ -490,13 +680,17 @@ void HttpServer::Stop() {
 
   forEachConnection(&Connection::OnStop);
   if (!waitForAllClosed(std::chrono::seconds(state.options.stopGraceSeconds))) {
-    forEachConnection(&Connection::ForceClose);
+    const std::size_t left = forEachConnection(&Connection::ForceClose);
+    WriteServiceLog("stop: closing " + std::to_string(left) + " connection(s) still busy after " +
+                    std::to_string(state.options.stopGraceSeconds) + " s");
     waitForAllClosed(std::chrono::seconds(1));
   }
   state.io.stop();
   for (std::thread& thread : state.threads) thread.join();
   state.threads.clear();
 }
+
+std::size_t HttpServer::requestBytesHeld() const { return state_->requestMemory->drawn(); }
 
 HttpServer::~HttpServer() { Stop(); }
 

@@ -4,6 +4,19 @@
 #include <cmath>
 
 namespace lanjian::ours {
+namespace {
+
+// A total order for any score, as std::sort needs: non-finite scores (which
+// NaN's comparisons would otherwise break) last, ties by class.
+bool Better(const Ranked& a, const Ranked& b) {
+  const bool aFinite = std::isfinite(a.distance);
+  const bool bFinite = std::isfinite(b.distance);
+  if (aFinite != bFinite) return aFinite;
+  if (aFinite && a.distance != b.distance) return a.distance < b.distance;
+  return a.classIndex < b.classIndex;
+}
+
+}  // namespace
 
 Classifier::Classifier(Model model) : model_(std::move(model)) {
   const std::int32_t C = model_.ClassCount(), d = model_.ReducedDimension(), k = model_.AxisCount();
@@ -31,10 +44,7 @@ std::vector<Ranked> Classifier::Shortlist(const Eigen::VectorXf& y, std::size_t 
     ranked[c] = {static_cast<std::int32_t>(c), distances[static_cast<Eigen::Index>(c)]};
   }
   count = std::min(count, ranked.size());
-  auto better = [](const Ranked& a, const Ranked& b) {
-    return a.distance < b.distance || (a.distance == b.distance && a.classIndex < b.classIndex);
-  };
-  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(count), ranked.end(), better);
+  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(count), ranked.end(), Better);
   ranked.resize(count);
   const float shared = head.squaredNorm();
   for (Ranked& r : ranked) r.distance += shared;
@@ -65,9 +75,7 @@ std::vector<Ranked> Classifier::Rank(const std::vector<float>& features, std::si
     r.distance = Discriminant(r.classIndex, y, &diff, &along);
     if (blend) r.distance = model_.discriminantWeight * r.distance - model_.network.Logit(hidden, r.classIndex);
   }
-  std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-    return a.distance < b.distance || (a.distance == b.distance && a.classIndex < b.classIndex);
-  });
+  std::sort(ranked.begin(), ranked.end(), Better);
   if (ranked.size() > count) ranked.resize(count);
   return ranked;
 }

@@ -49,9 +49,10 @@ std::uint64_t Checksum(const std::string& file) {
   return FileChecksum(file, offsetof(Header, checksum), sizeof(Header));
 }
 
-bool AllFinite(const float* data, std::size_t count) {
+// Also false for NaN, which compares false.
+bool AllWithinBound(const float* data, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    if (!std::isfinite(data[i])) return false;
+    if (!(std::abs(data[i]) <= kMaxStoredValue)) return false;
   }
   return true;
 }
@@ -201,11 +202,13 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
       return false;
     }
   }
-  if (!AllFinite(m.inputMean.data(), D) || !AllFinite(m.projection.data(), d * D) ||
-      !AllFinite(m.means.data(), C * d) || !AllFinite(m.eigenvectors.data(), C * k * d) ||
-      !AllFinite(m.eigenvalues.data(), C * k) || !AllFinite(m.residual.data(), C) || !AllFinite(m.penalty.data(), C) ||
-      (m.eigenvalues.array() <= 0).any() || (m.residual.array() <= 0).any()) {
-    *error = "model holds values that are not finite or variances that are not positive";
+  if (!AllWithinBound(m.inputMean.data(), D) || !AllWithinBound(m.projection.data(), d * D) ||
+      !AllWithinBound(m.means.data(), C * d) || !AllWithinBound(m.eigenvectors.data(), C * k * d) ||
+      !AllWithinBound(m.eigenvalues.data(), C * k) || !AllWithinBound(m.residual.data(), C) ||
+      !AllWithinBound(m.penalty.data(), C) || !(m.eigenvalues.array() >= kMinStoredVariance).all() ||
+      !(m.residual.array() >= kMinStoredVariance).all()) {
+    *error =
+        "model holds values that are not finite or too large to score with (beyond ±1000), or variances below 0.001";
     return false;
   }
   *model = std::move(m);

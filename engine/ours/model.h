@@ -48,6 +48,10 @@ struct Model {
   bool HasNetwork() const { return !network.characters.empty(); }
 };
 
+// The smallest variance a model may hold (the trained ones are above 0.5);
+// see kMaxStoredValue.
+inline constexpr float kMinStoredVariance = 1e-3f;
+
 inline constexpr char kModelMagic[8] = {'L', 'J', 'O', 'U', 'R', 'S', 'M', 'D'};
 inline constexpr std::uint32_t kModelVersion = 4;
 

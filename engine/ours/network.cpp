@@ -194,11 +194,12 @@ bool ParseNetwork(const std::string& bytes, Network* network, std::string* error
     b->resize(rows);
     std::memcpy(b->data(), at, static_cast<std::size_t>(rows) * 4);
     at += rows * 4;
-    return m->allFinite() && b->allFinite();
+    // Also refuses NaN, which compares false.
+    return (m->array().abs() <= kMaxStoredValue).all() && (b->array().abs() <= kMaxStoredValue).all();
   };
   if (!read(&n.conv1, &n.bias1, h.conv1, kChannels * 9) || !read(&n.conv2, &n.bias2, h.conv2, h.conv1 * 9) ||
       !read(&n.dense1, &n.bias3, h.hidden, flat) || !read(&n.dense2, &n.bias4, h.classCount, h.hidden)) {
-    *error = "holds values that are not finite";
+    *error = "holds values that are not finite or too large to score with (beyond ±1000)";
     return false;
   }
   *network = std::move(n);

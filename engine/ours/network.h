@@ -27,6 +27,13 @@ namespace lanjian::ours {
 FeatureParams NetworkInputParams();
 
 // Exported training maps store round(value * kNetworkInputScale) in a byte.
+// No stored weight or mean is larger than this (the trained ones stay below
+// 25), and no variance smaller than kMinStoredVariance in model.h: within
+// these, scoring any ink sums and multiplies to far below float's range, so
+// a file with finite but huge values cannot make scores overflow to inf and
+// NaN. Files beyond them are refused.
+inline constexpr float kMaxStoredValue = 1000.0f;
+
 inline constexpr float kNetworkInputScale = 96.0f;
 
 struct Network {

@@ -145,38 +145,51 @@ def test_killing_an_instance_under_load_fails_no_request(balanced):
         expected[case] = ask(reference, *case)
     failures = []
     done = threading.Event()
-    counts = []
+    killed = threading.Event()
+    lock = threading.Lock()
+    answered = {"before": 0, "after": 0}  # by whether the victim was dead when the request was sent
 
     def client(seed):
         rng = random.Random(seed)
         connection = http.client.HTTPConnection("127.0.0.1", balanced["port"], timeout=20)
-        sent = 0
         while not done.is_set():
             case = rng.choice(cases)
+            after = killed.is_set()
             try:
                 got = ask(connection, *case)
             except (OSError, http.client.HTTPException) as error:
                 failures.append(repr(error))
                 connection = http.client.HTTPConnection("127.0.0.1", balanced["port"], timeout=20)
                 continue
-            sent += 1
+            with lock:
+                answered["after" if after else "before"] += 1
             if got != expected[case]:
                 failures.append(f"{case[2][:30]}: {got[0]} {got[1][:60]!r}")
-        counts.append(sent)
 
+    def wait_for(phase, count):
+        # Progress, not time: a slow machine only takes longer.
+        deadline = time.time() + 120
+        while answered[phase] < count and not failures and time.time() < deadline:
+            time.sleep(0.01)
+
+    victim, victim_port = balanced["instances"][1]
     threads = [threading.Thread(target=client, args=(seed,)) for seed in range(8)]
     for t in threads:
         t.start()
-    time.sleep(1.5)
-    victim, _ = balanced["instances"][1]
+    wait_for("before", 100)
+    # The victim was taking part when it was killed.
+    metrics = ask(http.client.HTTPConnection("127.0.0.1", victim_port, timeout=10), "GET", "/metrics", None)[1]
+    served = re.search(rb'requests_total\{path="/",status="200"\} (\d+)', metrics)
     victim.send_signal(signal.SIGKILL)
     victim.wait(10)
-    time.sleep(1.5)
+    killed.set()
+    wait_for("after", 100)
     done.set()
     for t in threads:
         t.join(30)
     assert not failures, failures[:5]
-    assert sum(counts) > 100, counts
+    assert served and int(served.group(1)) > 0, metrics
+    assert answered["before"] >= 100 and answered["after"] >= 100, answered
 
 
 @pytest.mark.skipif(shutil.which("systemd-analyze") is None, reason="systemd-analyze is not installed")

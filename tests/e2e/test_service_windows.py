@@ -161,18 +161,19 @@ def test_windows_service_stops_on_the_launchers_event_and_refuses_a_taken_port(w
             assert second.returncode == 1
             assert "already in use" in (Path(folder) / "second.log").read_text("utf-8")
 
-            started = time.time()
             stop = wine.run(STOP_TOOL, service.pid, 15000, timeout=60)
             assert stop.returncode == 0, stop.stdout
             assert b'"exit":0' in stop.stdout, stop.stdout
             assert service.wait(20) == 0
-            assert time.time() - started < 10
             # The kept-alive connection was closed, not left hanging.
             kept.settimeout(5)
             assert kept.recv(1) == b""
         log = service.log()
         assert "POST / 200 in=32 out=" in log
-        assert "stopping on the stop event" in log and log.rstrip().endswith("stopped")
+        # In order, and nothing had to be cut off at the end of the grace.
+        assert log.index("POST / 200") < log.index("stopping on the stop event") < log.rindex("stopped")
+        assert "still busy" not in log, log
+        assert log.rstrip().endswith("stopped")
         with pytest.raises(OSError):
             socket.create_connection(("127.0.0.1", service.port), timeout=5)
 

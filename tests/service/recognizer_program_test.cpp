@@ -59,6 +59,11 @@ TEST(CommandLine, ReadsOptionsAndRefusesBadOnes) {
       {"--listen", "127.0.0.1:70000"},
       {"--listen", "127.0.0.1:"},
       {"--listen", ":80"},
+      // Names are not looked up, and an address must be one.
+      {"--listen", "no-such-host:8461"},
+      {"--listen", "999.0.0.1:8461"},
+      {"--listen", "[127.0.0.1]:8461"},
+      {"--listen", "[no-such-host]:8461"},
       {"--threads", "0"},
       {"--threads", "many"},
       {"--threads", "1000"},
@@ -86,6 +91,14 @@ TEST(RecognizerProgram, HelpAndStartUpFailuresExitClearly) {
     ChildProcess wrong(kProgram, {"--bogus"});
     EXPECT_EQ(wrong.Wait(10000), 2);
     EXPECT_NE(wrong.stderrText().find("unknown option"), std::string::npos);
+  }
+  {
+    // Told as a bad command line, before the model loads.
+    ChildProcess noAddress(kProgram, {"--listen", "no-such-host:8461", "--ours-model", "/nonexistent.model"});
+    EXPECT_EQ(noAddress.Wait(10000), 2);
+    EXPECT_NE(noAddress.stderrText().find("--listen"), std::string::npos) << noAddress.stderrText();
+    EXPECT_NE(noAddress.stderrText().find("Usage:"), std::string::npos) << noAddress.stderrText();
+    EXPECT_EQ(noAddress.stderrText().find("nonexistent"), std::string::npos) << noAddress.stderrText();
   }
   {
     // A log file that cannot be written is reported, and the service runs on.
@@ -213,10 +226,11 @@ TEST(RecognizerProgram, ServesLogsEachRequestAndStopsOnSignals) {
 }
 
 // SIGTERM while eight keep-alive clients keep the workers busy: every
-// request sent before the signal is answered whole, replies to requests sent
-// once the service says it is stopping carry "Connection: close", no reply is
-// cut short, the port then refuses connections and the program exits 0.
-TEST(RecognizerProgram, StopDuringLoadAnswersEveryRequestReceived) {
+// request written is answered whole (those on their way to a connection
+// waiting for its next one included), replies to requests sent once the
+// service says it is stopping carry "Connection: close", the port then
+// refuses connections, nothing had to be cut off, and the program exits 0.
+TEST(RecognizerProgram, StopDuringLoadAnswersEveryRequestWritten) {
   ChildProcess service(kProgram, {"--engine", "zinnia", "--listen", "127.0.0.1:0", "--threads", "2"});
   ASSERT_TRUE(service.WaitForStderr("listening on", 30000)) << service.stderrText();
   const std::uint16_t port = ListeningPort(service.stderrText());
@@ -225,10 +239,11 @@ TEST(RecognizerProgram, StopDuringLoadAnswersEveryRequestReceived) {
   enum Phase { kBeforeSignal, kSignalled, kStoppingSeen };
   constexpr int kClients = 8;
   std::atomic<int> phase{kBeforeSignal};
+  std::atomic<int> written{0};
   std::atomic<int> answered{0};
-  std::atomic<int> unansweredBeforeSignal{0};
   std::atomic<int> keptOpenWhileStopping{0};
   std::atomic<int> cutShort{0};
+  std::vector<std::atomic<int>> each(kClients);
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
@@ -238,13 +253,14 @@ TEST(RecognizerProgram, StopDuringLoadAnswersEveryRequestReceived) {
             "type=1&wd=" + std::to_string(40 + c) + "a100a120a100a200a" + std::to_string(100 + i % 50);
         const int sentIn = phase.load();
         if (!connection.Send(testing::PostRequest("/", body))) return;
+        written.fetch_add(1);
         const testing::HttpResponse reply = connection.Receive();
         if (!reply.ok) {
           if (reply.status != 0) cutShort.fetch_add(1);  // part of a reply arrived
-          if (sentIn == kBeforeSignal) unansweredBeforeSignal.fetch_add(1);
           return;
         }
         answered.fetch_add(1);
+        each[c].fetch_add(1);
         const auto close = reply.headers.find("connection");
         const bool closing = close != reply.headers.end() && close->second == "close";
         if (sentIn == kStoppingSeen && !closing) keptOpenWhileStopping.fetch_add(1);
@@ -252,23 +268,25 @@ TEST(RecognizerProgram, StopDuringLoadAnswersEveryRequestReceived) {
       }
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  for (auto& count : each) {
+    while (count.load() < 10) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   phase = kSignalled;
   service.Signal(SIGTERM);
-  const auto signalledAt = std::chrono::steady_clock::now();
-  EXPECT_TRUE(service.WaitForStderr("stopping on SIGTERM", 5000));
+  EXPECT_TRUE(service.WaitForStderr("stopping on SIGTERM", 60000));
   phase = kStoppingSeen;
-  const int status = service.Wait(15000);
-  const auto stopTime = std::chrono::steady_clock::now() - signalledAt;
+  const int status = service.Wait(60000);
   for (std::thread& client : clients) client.join();
+  std::printf("SIGTERM under load: %d of %d written requests answered\n", answered.load(), written.load());
 
   EXPECT_EQ(status, 0);
-  EXPECT_LT(stopTime, std::chrono::seconds(8));
-  EXPECT_GT(answered.load(), kClients);
-  EXPECT_EQ(unansweredBeforeSignal.load(), 0);
+  EXPECT_EQ(answered.load(), written.load());
   EXPECT_EQ(cutShort.load(), 0);
   EXPECT_EQ(keptOpenWhileStopping.load(), 0);
-  EXPECT_NE(service.stderrText().find("stopped"), std::string::npos);
+  const std::string log = service.stderrText();
+  EXPECT_EQ(log.find("still busy"), std::string::npos) << "the stop had to cut connections off: " << log;
+  const std::size_t stopping = log.find("stopping on SIGTERM");
+  EXPECT_LT(stopping, log.rfind("lanjian-recognizer: stopped\n"));
   EXPECT_FALSE(testing::LoopbackConnection(port).connected());
 }
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
+#include <set>
 #include <random>
 #include <string>
 
+#include "engine/ours/classifier.h"
 #include "engine/ours/model.h"
 #include "engine/ours/ours_engine.h"
 
@@ -132,6 +136,82 @@ TEST(OursModel, LoaderRejectsImpossibleValuesUnderAValidChecksum) {
     std::string error;
     EXPECT_FALSE(ParseModel(Bytes(c.model), &m, &error)) << c.name;
     EXPECT_FALSE(error.empty());
+  }
+}
+
+// Finite values large enough that scoring an ink overflows to inf, and then
+// to NaN (inf - inf), are refused like NaN itself.
+TEST(OursModel, LoaderRefusesValuesThatCanOverflowWhenScoring) {
+  const auto poisoned = [](auto change) {
+    Model m = TinyModel();
+    change(m);
+    return m;
+  };
+  const struct {
+    const char* name;
+    Model model;
+  } cases[] = {
+      {"huge projection", poisoned([](Model& m) { m.projection(0, 0) = 1e30f; })},
+      {"huge mean", poisoned([](Model& m) { m.means(1, 1) = -3e38f; })},
+      {"huge input mean", poisoned([](Model& m) { m.inputMean[3] = 1e20f; })},
+      {"huge penalty", poisoned([](Model& m) { m.penalty[2] = 3e38f; })},
+      {"tiny variance", poisoned([](Model& m) { m.eigenvalues(0, 1) = 1e-30f; })},
+      {"tiny residual", poisoned([](Model& m) { m.residual[0] = 1e-38f; })},
+  };
+  for (const auto& c : cases) {
+    Model m;
+    std::string error;
+    EXPECT_FALSE(ParseModel(Bytes(c.model), &m, &error)) << c.name;
+    EXPECT_NE(error.find("too large"), std::string::npos) << c.name << ": " << error;
+  }
+  Model m;
+  std::string error;
+  EXPECT_TRUE(ParseModel(Bytes(TinyModel()), &m, &error)) << error;
+}
+
+// Whatever the scores, the ranking is an order: finite scores first, best
+// first, then the classes whose score is not finite.
+TEST(OursModel, RankingOrdersNonFiniteScoresLast) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    void (*poison)(Model&, float, float);
+  } cases[] = {
+      {"NaN penalty first", [](Model& m, float n, float) { m.penalty[0] = n; }},
+      {"NaN penalty last", [](Model& m, float n, float) { m.penalty[2] = n; }},
+      {"inf and NaN",
+       [](Model& m, float n, float i) {
+         m.penalty[1] = i;
+         m.penalty[0] = n;
+       }},
+      {"NaN mean", [](Model& m, float n, float) { m.means(0, 0) = n; }},
+      {"-inf penalty", [](Model& m, float, float i) { m.penalty[1] = -i; }},
+  };
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(0, 1);
+  for (const auto& c : cases) {
+    Model model = TinyModel();
+    c.poison(model, nan, inf);
+    const Classifier classifier(model);
+    for (int trial = 0; trial < 20; ++trial) {
+      std::vector<float> features(static_cast<std::size_t>(model.InputDimension()));
+      for (float& f : features) f = u(rng);
+      const std::vector<Ranked> ranked = classifier.Rank(features, 3);
+      ASSERT_EQ(ranked.size(), 3u) << c.name;
+      std::set<std::int32_t> classes;
+      bool seenNonFinite = false;
+      for (std::size_t i = 0; i < ranked.size(); ++i) {
+        classes.insert(ranked[i].classIndex);
+        const bool finite = std::isfinite(ranked[i].distance);
+        EXPECT_FALSE(finite && seenNonFinite) << c.name << ": a finite score after a non-finite one";
+        seenNonFinite = seenNonFinite || !finite;
+        if (i > 0 && finite) {
+          EXPECT_LE(ranked[i - 1].distance, ranked[i].distance) << c.name;
+        }
+      }
+      EXPECT_EQ(classes.size(), 3u) << c.name;
+    }
   }
 }
 

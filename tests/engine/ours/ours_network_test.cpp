@@ -125,6 +125,8 @@ TEST(OursNetwork, RoundTripsAndRefusesBrokenFilesWithAClearSentence) {
   };
   Network nan = n;
   nan.dense1(1, 1) = std::numeric_limits<float>::quiet_NaN();
+  Network huge = n;  // finite, but scores overflow to inf and then NaN
+  huge.conv1(0, 3) = 1e30f;
   std::string flipped = good;
   flipped[200] = static_cast<char>(flipped[200] ^ 1);
   const struct {
@@ -142,6 +144,7 @@ TEST(OursNetwork, RoundTripsAndRefusesBrokenFilesWithAClearSentence) {
       {"impossible width", patched(44, -3), "impossible sizes"},
       {"damaged", flipped, "checksum"},
       {"not a number", SerializeNetwork(nan), "not finite"},
+      {"too large", SerializeNetwork(huge), "too large"},
   };
   for (const auto& c : cases) {
     Network m;
@@ -176,10 +179,20 @@ TEST(OursNetwork, BelongsToItsModelsCharacters) {
   ASSERT_TRUE(ParseModel(bytes, &back, &error)) << error;
   EXPECT_TRUE(back.HasNetwork());
   EXPECT_EQ(SerializeNetwork(back.network), SerializeNetwork(m.network));
-  // The engine blends it in: every answer is one of the three characters.
-  const auto engine = MakeOursEngine(back);
-  const auto candidates = engine->Recognize({{{0, 0}, {50, 0}}}, 10);
-  EXPECT_EQ(candidates.size(), 3u);
+  // The engine blends it in: a network that strongly favours another class
+  // than the discriminant's first puts that class first.
+  const Ink ink = {{{0, 0}, {50, 0}}};
+  Model plain = back;
+  plain.network = Network();
+  const auto alone = MakeOursEngine(plain)->Recognize(ink, 10);
+  ASSERT_EQ(alone.size(), 3u);
+  const int favoured = alone[0].character == U'三' ? 0 : 2;
+  Model favouring = back;
+  favouring.network.bias4[favoured] = 500;
+  const auto blended = MakeOursEngine(favouring)->Recognize(ink, 10);
+  ASSERT_EQ(blended.size(), 3u);
+  EXPECT_EQ(blended[0].character, favouring.characters[static_cast<std::size_t>(favoured)]);
+  EXPECT_NE(blended[0].character, alone[0].character);
 
   m.network = TinyNetwork({U'一', U'三', U'二'});
   EXPECT_TRUE(SerializeModel(m, &error).empty());

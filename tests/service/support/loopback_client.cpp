@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -154,6 +155,22 @@ bool LoopbackConnection::PeerClosed() {
     return n < 0 && !WouldBlock();
   }
 }
+
+bool LoopbackConnection::Readable(int timeoutMs) {
+  if (fd_ < 0 || !buffered_.empty()) return true;
+#ifdef _WIN32
+  WSAPOLLFD p{static_cast<SOCKET>(fd_), POLLRDNORM, 0};
+  return ::WSAPoll(&p, 1, timeoutMs) > 0;
+#else
+  pollfd p{static_cast<int>(fd_), POLLIN, 0};
+  int n;
+  while ((n = ::poll(&p, 1, timeoutMs)) < 0 && Interrupted()) {
+  }
+  return n > 0;
+#endif
+}
+
+bool LoopbackConnection::ClosedNow() { return buffered_.empty() && Readable(0) && PeerClosed(); }
 
 std::string PostRequest(const std::string& path, const std::string& body, bool keepAlive) {
   return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + "Content-Type: application/x-www-form-urlencoded\r\n" +

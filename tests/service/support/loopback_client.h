@@ -30,6 +30,11 @@ class LoopbackConnection {
   HttpResponse Receive(bool headRequest = false);
   // True when the server has closed the connection (reads end of stream).
   bool PeerClosed();
+  // The same without waiting: false while nothing has arrived.
+  bool ClosedNow();
+  // True once something (a reply, or the end) is there to read, waiting at
+  // most timeoutMs.
+  bool Readable(int timeoutMs);
 
  private:
   std::intptr_t fd_ = -1;  // a socket descriptor, or Winsock's SOCKET
