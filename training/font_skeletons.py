@@ -12,13 +12,14 @@ Output: one JSON object per line, {"c": "字", "medians": [[[x, y], ...], ...]},
 in the hanzi-writer-data frame (a 1024-unit box, y upwards, baseline at 900),
 so the same loader reads both.
 
-    font_skeletons.py --font FILE[:INDEX] --chars FILE --out FILE [--size 72]
+    font_skeletons.py --font FILE[:INDEX]|'GLOB' --chars FILE --out FILE [--size 72]
 
 --chars is a UTF-8 text file, "gb2312" for the 6763 GB2312 hanzi or "level1"
 for the 3755 of level 1, in code order; every character that the font has is written (in that order);
 characters the font lacks, or whose glyph is blank, are skipped.
 """
 import argparse
+import glob
 import json
 import math
 import sys
@@ -237,18 +238,49 @@ def glyph_lines(font, ch, size):
     return out
 
 
+def font_for_characters(spec, size):
+    """A function from a character to the PIL font that draws it, or None.
+
+    spec is FILE, FILE:INDEX for a collection, or a glob pattern of files
+    (web fonts come split by Unicode ranges into many small files): each
+    character is drawn from the first file, in name order, that maps it.
+    """
+    if any(c in spec for c in "*?["):
+        files = sorted(glob.glob(spec, recursive=True))
+        if not files:
+            sys.exit(f"no font file matches {spec}")
+        owner = {}
+        for path in files:
+            for code in TTFont(path, lazy=True).getBestCmap():
+                owner.setdefault(code, path)
+        fonts = {}
+
+        def from_files(ch):
+            path = owner.get(ord(ch))
+            if path is None:
+                return None
+            if path not in fonts:
+                fonts[path] = ImageFont.truetype(path, size)
+            return fonts[path]
+
+        return from_files
+    path, _, index = spec.partition(":")
+    index = int(index or 0)
+    tt = TTCollection(path).fonts[index] if path.endswith(".ttc") else TTFont(path, lazy=True)
+    cmap = tt.getBestCmap()
+    font = ImageFont.truetype(path, size, index=index)
+    return lambda ch: font if ord(ch) in cmap else None
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--font", required=True, help="FILE or FILE:INDEX for a collection")
+    ap.add_argument("--font", required=True,
+                    help="FILE, FILE:INDEX for a collection, or a quoted glob of split web-font files")
     ap.add_argument("--chars", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--size", type=int, default=72)
     args = ap.parse_args()
-    path, _, index = args.font.partition(":")
-    index = int(index or 0)
-    tt = TTCollection(path).fonts[index] if path.endswith(".ttc") else TTFont(path, lazy=True)
-    cmap = tt.getBestCmap()
-    font = ImageFont.truetype(path, args.size, index=index)
+    glyph_font = font_for_characters(args.font, args.size)
     if args.chars in ("gb2312", "level1"):
         last_row = 87 if args.chars == "gb2312" else 55
         chars = [bytes([0xA0 + row, 0xA0 + cell]).decode("gb2312")
@@ -260,7 +292,8 @@ def main():
     written = 0
     with open(args.out, "w", encoding="utf-8") as out:
         for ch in chars:
-            if ord(ch) not in cmap:
+            font = glyph_font(ch)
+            if font is None:
                 continue
             lines = glyph_lines(font, ch, args.size)
             if lines:

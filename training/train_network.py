@@ -3,13 +3,15 @@
 network file the service reads (engine/ours/network.h).
 
     /usr/bin/python3 training/train_network.py --train a,b,c --held-out DIR \
-        --classes FILE --out lanjian-ours.network [--epochs N] [--seed N]
+        --classes FILE --out lanjian-ours.network [--epochs N] [--seed N] [--init NETWORK]
 
 --train names exported training chunks (lanjian-export-samples --set train,
 one seed each): epoch e reads chunk e modulo their count, so later epochs see
 fresh inks. --held-out is a folder of exported held-out sets (ho_<set>.u8 and
 .labels), judged after every epoch. Needs Debian's python3-torch and numpy;
-fixed seeds, two threads.
+fixed seeds, two threads. After every epoch the state goes to a checkpoint
+(OUT.ckpt): the same command started again resumes after the last finished
+epoch. --init starts from an earlier network file (fine-tuning on new inks).
 """
 import argparse
 import glob
@@ -33,6 +35,9 @@ FEATURE_CODE_VERSION = 1  # kFeatureCodeVersion in engine/ours/features.h
 class Net(nn.Module):
     def __init__(self, classes, c1=32, c2=64, hidden=256):
         super().__init__()
+        # A network started from a file keeps its normalisations as the
+        # identities the file's folded weights need (see read_network).
+        self.frozen_norms = False
         self.conv1 = nn.Conv2d(CHANNELS, c1, 3, padding=1)
         self.bn1 = nn.BatchNorm2d(c1)
         self.conv2 = nn.Conv2d(c1, c2, 3, padding=1)
@@ -41,6 +46,14 @@ class Net(nn.Module):
         self.bn3 = nn.BatchNorm1d(hidden)
         self.drop = nn.Dropout(0.2)
         self.dense2 = nn.Linear(hidden, classes)
+
+    def train(self, mode=True):
+        super().train(mode)
+        if self.frozen_norms:
+            for bn in (self.bn1, self.bn2, self.bn3):
+                bn.eval()
+                bn.requires_grad_(False)
+        return self
 
     def forward(self, x):
         x = nn.functional.max_pool2d(torch.relu(self.bn1(self.conv1(x))), 2)
@@ -100,6 +113,34 @@ def write_network(net, characters, path):
         f.write(head + struct.pack("<Q", checksum) + payload)
 
 
+def read_network(path, net):
+    """Loads a network file written by write_network into net, whose batch
+    normalisations become identities (the file has them folded in)."""
+    data = open(path, "rb").read()
+    head = struct.unpack_from("<8sIIiiifffiiiiiiQ", data)
+    if head[0] != MAGIC or head[1] != VERSION:
+        sys.exit(f"{path} is not a network file of version {VERSION}")
+    c1, c2, hidden, classes = head[9:13]
+    if (c1, c2, hidden, classes) != (net.conv1.out_channels, net.conv2.out_channels, net.dense1.out_features,
+                                     net.dense2.out_features):
+        sys.exit(f"{path} has other layer sizes than the network being trained")
+    at = 80 + 4 * classes
+    with torch.no_grad():
+        for layer, bn in ((net.conv1, net.bn1), (net.conv2, net.bn2), (net.dense1, net.bn3), (net.dense2, None)):
+            n = layer.weight.numel()
+            layer.weight.copy_(torch.from_numpy(np.frombuffer(data, "<f4", n, at).copy()).reshape(layer.weight.shape))
+            at += 4 * n
+            m = layer.bias.numel()
+            layer.bias.copy_(torch.from_numpy(np.frombuffer(data, "<f4", m, at).copy()))
+            at += 4 * m
+            if bn is not None:
+                bn.weight.fill_(1.0)
+                bn.bias.zero_()
+                bn.running_mean.zero_()
+                bn.running_var.fill_(1.0 - bn.eps)
+    net.frozen_norms = True
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--train", required=True, help="exported training chunks, comma-separated prefixes")
@@ -110,7 +151,11 @@ def main():
     parser.add_argument("--batch", type=int, default=256)
     parser.add_argument("--lr", type=float, default=0.002)
     parser.add_argument("--seed", type=int, default=20241212)
+    parser.add_argument("--init", default="", help="start from this network file instead of random weights")
+    parser.add_argument("--checkpoint", default="",
+                        help="state after each epoch (default: OUT.ckpt); a run started again resumes from it")
     args = parser.parse_args()
+    checkpoint = args.checkpoint or args.out + ".ckpt"
 
     torch.manual_seed(args.seed)
     torch.set_num_threads(2)
@@ -122,13 +167,24 @@ def main():
         for prefix in sorted(glob.glob(os.path.join(args.held_out, "ho_*.u8"))):
             held.append((os.path.basename(prefix)[3:-3], load(prefix[:-3])))
     net = Net(len(characters))
-    opt = torch.optim.Adam(net.parameters(), lr=args.lr)
+    if args.init:
+        read_network(args.init, net)
+    net.train()
+    opt = torch.optim.Adam([p for p in net.parameters() if p.requires_grad], lr=args.lr)
     loss_fn = nn.CrossEntropyLoss(label_smoothing=0.1)
     # Every chunk holds as many inks as the first (later ones may still be
     # being written when training starts).
     total_steps = args.epochs * (os.path.getsize(chunks[0] + ".labels") // 4 // args.batch)
-    step, start = 0, time.time()
-    for epoch in range(args.epochs):
+    step, start, first_epoch = 0, time.time(), 0
+    if os.path.exists(checkpoint):
+        state = torch.load(checkpoint)
+        net.load_state_dict(state["net"])
+        opt.load_state_dict(state["opt"])
+        rng.bit_generator.state = state["rng"]
+        torch.set_rng_state(state["torch_rng"])
+        step, first_epoch = state["step"], state["epoch"] + 1
+        print("resuming after epoch %d from %s" % (state["epoch"], checkpoint), flush=True)
+    for epoch in range(first_epoch, args.epochs):
         x, y = load(chunks[epoch % len(chunks)])
         order = rng.permutation(len(y))
         for b in range(len(y) // args.batch):
@@ -150,6 +206,10 @@ def main():
         net.eval()
         write_network(net, characters, args.out)
         net.train()
+        # Written whole, then renamed: an interrupted run loses one epoch at most.
+        torch.save({"net": net.state_dict(), "opt": opt.state_dict(), "rng": rng.bit_generator.state,
+                    "torch_rng": torch.get_rng_state(), "step": step, "epoch": epoch}, checkpoint + ".part")
+        os.replace(checkpoint + ".part", checkpoint)
     print("wrote", args.out)
 
 
