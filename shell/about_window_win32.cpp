@@ -3,6 +3,7 @@
 #include "app/main_thread.h"
 #include "shell/events.h"
 #include "shell/layout.h"
+#include "shell/press_watch_win32.h"
 #include "shell/program_windows_win32.h"
 #include "shell/window_class_win32.h"
 
@@ -62,6 +63,7 @@ void CreateAboutWindow() {
 }  // namespace
 
 void OpenAboutWindow() {
+  ForegroundMovedOnPurpose();  // the click meant AboutWindow to come forward
   if (aboutWindow && !closing) {
     if (IsIconic(aboutWindow)) {
       ShowWindow(aboutWindow, SW_RESTORE);

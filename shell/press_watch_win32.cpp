@@ -35,10 +35,12 @@ HWND OtherProgramsForeground() {
   return foreground;
 }
 
-// The window given the foreground back, or null.
+// The window given the foreground back, or null. A focus request for a press
+// on MainWindow may end in any of this thread's windows: Wine hands one that
+// MainWindow refuses to the window that had the focus last (AboutWindow, if
+// it is open).
 HWND ReturnForeground() {
-  HWND main = MainWindowHandle();
-  if (!foregroundAtPress || !main || GetForegroundWindow() != main) return nullptr;
+  if (!foregroundAtPress || !OnThisThread(GetForegroundWindow())) return nullptr;
   HWND target = foregroundAtPress;
   foregroundAtPress = nullptr;
   return IsWindow(target) && SetForegroundWindow(target) ? target : nullptr;
@@ -64,13 +66,16 @@ void KeepChecking() {
 }
 
 void NotePress(WPARAM message, POINT point) {
-  if (!OnThisThread(WindowFromPoint(point))) {
-    foregroundAtPress = nullptr;  // the user has moved on to another window
+  HWND pressed = WindowFromPoint(point);
+  HWND main = MainWindowHandle();
+  if (!OnThisThread(pressed) || GetAncestor(pressed, GA_ROOT) != main) {
+    // The user has moved on to another window, or to AboutWindow, which
+    // they may mean to activate.
+    foregroundAtPress = nullptr;
     return;
   }
   if (HWND other = OtherProgramsForeground()) foregroundAtPress = other;
   KeepChecking();
-  HWND main = MainWindowHandle();
   if (message == WM_LBUTTONDOWN && main && !(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
     AddNoActivateStyle();
 }
@@ -86,6 +91,8 @@ LRESULT CALLBACK PressWatchProc(int code, WPARAM wParam, LPARAM lParam) {
 void InstallPressWatch() { pressWatch = SetWindowsHookExW(WH_MOUSE_LL, PressWatchProc, GetModuleHandleW(nullptr), 0); }
 
 void MainWindowActivated() { KeepChecking(); }
+
+void ForegroundMovedOnPurpose() { foregroundAtPress = nullptr; }
 
 void ReturnForegroundBeforeTyping() {
   HWND target = ReturnForeground();

@@ -13,8 +13,9 @@
 // A focus request can still make MainWindow the foreground window: when the
 // slider, pressed, has just cleared the style again, or when Wine hands the
 // focus to another window of the pad that had it last and a button's own
-// SetFocus then activates MainWindow. MainWindow then gives the foreground
-// back to the window that had it at the press: once the press is over (doing
+// SetFocus then activates MainWindow (or does not, and that window keeps
+// it). The pad then gives the foreground back to the window that had it at
+// the press: once the press is over (doing
 // it earlier would cancel the click of the button pressed), and at the latest
 // before the pad types anything.
 #pragma once
@@ -23,14 +24,18 @@
 // Installs the low-level mouse hook on the calling (main) thread. At a left
 // press on any window of this thread it adds WS_EX_NOACTIVATE to MainWindow's
 // extended style, as the WH_MOUSE hook does at that press. At any press on
-// this thread's windows it notes the other program's window that has the
-// foreground, and for a while after checks every 50 ms, whenever no left
-// button is down, whether MainWindow has become the foreground window.
+// MainWindow it notes the other program's window that has the foreground, and
+// for a while after checks every 50 ms, whenever no left button is down,
+// whether a window of the pad has become the foreground window.
 void InstallPressWatch();
 
 // MainWindow's WM_ACTIVATE (becoming active): makes sure the check runs.
 void MainWindowActivated();
 
+// The pad brings one of its windows to the front on purpose (AboutWindow,
+// opened): the foreground noted at the press is not to be given back.
+void ForegroundMovedOnPurpose();
+
 // Before the pad types a key: gives the foreground back at once if a press
-// has made MainWindow the foreground window.
+// has made a window of the pad the foreground window.
 void ReturnForegroundBeforeTyping();

@@ -127,6 +127,9 @@ def test_a_character_arrives_in_notepad_after_the_about_window_had_the_focus(pro
         assert typing.is_foreground()
         draw(pad, CHARACTERS["十"])
         shown = wait_for_candidate(pad, "十")
+        # Wine hands the presses' focus requests to AboutWindow: the pad
+        # gives the foreground back, as it does when MainWindow takes it.
+        assert typing.is_foreground()
         click_control(pad, CANDIDATE_IDS[shown.index("十")])
         assert wait_until(typing.text, lambda text: text == "十", 5) == "十"
         assert typing.is_foreground()
