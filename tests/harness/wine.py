@@ -141,8 +141,13 @@ class Desktop:
     def start(self, program, *args, env=None, **popen):
         """Starts a Windows program under Wine on this desktop (in env, by
         default self.env()); ended at close."""
-        process = subprocess.Popen(["wine", str(program), *map(str, args)], env=env or self.env(),
-                                   start_new_session=True, **popen)
+        # Without address randomisation: now and then (1 in about 2,000
+        # starts here) the kernel put something where Wine maps its shared
+        # user data, and the program ended at once with exit code 1
+        # ("failed to map the shared user data: c0000018", shown only with
+        # WINEDEBUG=err+all).
+        process = subprocess.Popen(["setarch", "x86_64", "-R", "wine", str(program), *map(str, args)],
+                                   env=env or self.env(), start_new_session=True, **popen)
         self.processes.append(process)
         self.programs.append(process)
         return process
