@@ -3,7 +3,8 @@
 network file the service reads (engine/ours/network.h).
 
     /usr/bin/python3 training/train_network.py --train a,b,c --held-out DIR \
-        --classes FILE --out lanjian-ours.network [--epochs N] [--seed N] [--init NETWORK]
+        --classes FILE --out lanjian-ours.network [--epochs N] [--seed N] [--init NETWORK] \
+        [--layers C1,C2,HIDDEN]
 
 --train names exported training chunks (lanjian-export-samples --set train,
 one seed each): epoch e reads chunk e modulo their count, so later epochs see
@@ -33,7 +34,7 @@ FEATURE_CODE_VERSION = 1  # kFeatureCodeVersion in engine/ours/features.h
 
 
 class Net(nn.Module):
-    def __init__(self, classes, c1=32, c2=64, hidden=256):
+    def __init__(self, classes, c1=48, c2=96, hidden=256):
         super().__init__()
         # A network started from a file keeps its normalisations as the
         # identities the file's folded weights need (see read_network).
@@ -152,6 +153,8 @@ def main():
     parser.add_argument("--lr", type=float, default=0.002)
     parser.add_argument("--seed", type=int, default=20241212)
     parser.add_argument("--init", default="", help="start from this network file instead of random weights")
+    parser.add_argument("--layers", default="48,96,256",
+                        help="maps of the two convolutions and width of the hidden layer (default 48,96,256)")
     parser.add_argument("--checkpoint", default="",
                         help="state after each epoch (default: OUT.ckpt); a run started again resumes from it")
     args = parser.parse_args()
@@ -166,7 +169,13 @@ def main():
     if args.held_out:
         for prefix in sorted(glob.glob(os.path.join(args.held_out, "ho_*.u8"))):
             held.append((os.path.basename(prefix)[3:-3], load(prefix[:-3])))
-    net = Net(len(characters))
+    try:
+        layers = [int(v) for v in args.layers.split(",")]
+    except ValueError:
+        layers = []
+    if len(layers) != 3 or min(layers) < 1:
+        parser.error("--layers wants three positive whole numbers, as in 48,96,256")
+    net = Net(len(characters), *layers)
     if args.init:
         read_network(args.init, net)
     net.train()

@@ -2,10 +2,11 @@
 // offline (training/train_network.py) and run here with Eigen.
 //
 // Input: 8 direction maps of 16 x 16 (ExtractFeatures with
-// NetworkInputParams()). Layers: 3x3 convolution to 32 maps, ReLU, 2x2 max
-// pooling; 3x3 convolution to 64 maps, ReLU, 2x2 max pooling; a dense layer of
-// 256 with ReLU; a dense layer with one output per class. Batch normalisation
-// is folded into the convolutions before export.
+// NetworkInputParams()). Layers: 3x3 convolution to c1 maps, ReLU, 2x2 max
+// pooling; 3x3 convolution to c2 maps, ReLU, 2x2 max pooling; a dense layer of
+// `hidden` with ReLU; a dense layer with one output per class. The file gives
+// the sizes (the shipped network: 48, 96, 256). Batch normalisation is folded
+// into the layers before export.
 //
 // File layout (little-endian): magic, version, the input's feature settings,
 // the layer sizes, class count, a 64-bit FNV-1a checksum of everything else,
