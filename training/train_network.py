@@ -34,7 +34,7 @@ FEATURE_CODE_VERSION = 1  # kFeatureCodeVersion in engine/ours/features.h
 
 
 class Net(nn.Module):
-    def __init__(self, classes, c1=48, c2=96, hidden=256):
+    def __init__(self, classes, c1, c2, hidden):
         super().__init__()
         # A network started from a file keeps its normalisations as the
         # identities the file's folded weights need (see read_network).
@@ -158,6 +158,12 @@ def main():
     parser.add_argument("--checkpoint", default="",
                         help="state after each epoch (default: OUT.ckpt); a run started again resumes from it")
     args = parser.parse_args()
+    try:
+        layers = [int(v) for v in args.layers.split(",")]
+    except ValueError:
+        layers = []
+    if len(layers) != 3 or min(layers) < 1:
+        parser.error("--layers wants three positive whole numbers, as in 48,96,256")
     checkpoint = args.checkpoint or args.out + ".ckpt"
 
     torch.manual_seed(args.seed)
@@ -169,12 +175,6 @@ def main():
     if args.held_out:
         for prefix in sorted(glob.glob(os.path.join(args.held_out, "ho_*.u8"))):
             held.append((os.path.basename(prefix)[3:-3], load(prefix[:-3])))
-    try:
-        layers = [int(v) for v in args.layers.split(",")]
-    except ValueError:
-        layers = []
-    if len(layers) != 3 or min(layers) < 1:
-        parser.error("--layers wants three positive whole numbers, as in 48,96,256")
     net = Net(len(characters), *layers)
     if args.init:
         read_network(args.init, net)
