@@ -43,7 +43,7 @@ Ink TrainingInk(const dataset::CharacterTemplate& character, std::uint64_t seed,
     // exactly as they were.
     if (writer > 0 && Uniform(rng, 0, 1) < writer) {
       d.writerJoins = true;
-      d.penDowns = Uniform(rng, 0, 1) < 0.25 ? 1.0 : Uniform(rng, 1, 4.5);
+      d.penDowns = Uniform(rng, 0, 1) < 0.25 ? 1.0 : Uniform(rng, 1, 4);  // one to four
     }
   } else if (sampleIndex > 0) {
     d.rotateDeg = 10 * level();
