@@ -32,8 +32,6 @@ int main(int argc, char** argv) {
       WholeOption("--samples", "N", "training inks per character", &options.samplesPerClass, 2, 100000),
       RealOption("--augment", "X", "how strongly the inks are distorted", &options.augment, 0, 5),
       RealOption("--natural", "X", "share of inks written fast and joined up", &options.natural, 0, 1),
-      RealOption("--writer-paths", "X", "share of the fast inks run together along a writer's pen path",
-                 &options.writerPaths, 0, 1),
       TextOption("--fonts", "FILE,FILE", "glyph skeletons from training/font_skeletons.py", &fontFiles),
       RealOption("--font-share", "X", "share of inks drawn from the font skeletons", &options.fontShare, 0, 1),
       WholeOption("--dims", "N", "dimensions after the discriminant projection", &options.reducedDim, 1, 4096),

@@ -233,8 +233,7 @@ Ink ClassTrainingInk(const std::vector<dataset::CharacterTemplate>& templates, c
   // from the fonts, in turn.
   const std::size_t fontSamples = static_cast<std::size_t>(options.fontShare * static_cast<double>(S - 1) + 0.5);
   if (!fonts[c].empty() && s > 0 && s <= fontSamples) character = fonts[c][(s - 1) % fonts[c].size()];
-  return TrainingInk(*character, options.seed, static_cast<std::int32_t>(s), options.augment, options.natural,
-                     options.writerPaths);
+  return TrainingInk(*character, options.seed, static_cast<std::int32_t>(s), options.augment, options.natural);
 }
 
 bool TrainModel(const std::vector<dataset::CharacterTemplate>& templates, const TrainOptions& options,

@@ -17,7 +17,6 @@ struct TrainOptions {
   std::int32_t samplesPerClass = 160;  // augmented inks per character
   double augment = 1.5;                // scales every distortion family's largest amount
   double natural = 0.5;                // share of inks written fast and joined up
-  double writerPaths = 0.0;            // share of those run together along a writer's pen path
   // Other shapes of the same characters (font glyph skeletons), one list per
   // source; a share `fontShare` of each class's inks is drawn from them.
   std::vector<std::vector<dataset::CharacterTemplate>> fonts;

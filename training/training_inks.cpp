@@ -13,7 +13,7 @@ std::uint64_t MixSeed(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
 }
 
 Ink TrainingInk(const dataset::CharacterTemplate& character, std::uint64_t seed, std::int32_t sampleIndex,
-                double strength, double natural, double writer) {
+                double strength, double natural) {
   using dataset::Uniform;
   std::mt19937 rng(
       static_cast<std::uint32_t>(MixSeed(seed, character.character, static_cast<std::uint64_t>(sampleIndex))));
@@ -39,12 +39,6 @@ Ink TrainingInk(const dataset::CharacterTemplate& character, std::uint64_t seed,
     d.reverse = 0.05 * level();
     d.penDowns = Uniform(rng, 0, 1) < 0.2 ? 1.0 : Uniform(rng, 1.5, 6);
     d.curvedJoins = Uniform(rng, 0, 1) < 0.5;
-    // Drawn only when asked for, so that inks without writers' paths stay
-    // exactly as they were.
-    if (writer > 0 && Uniform(rng, 0, 1) < writer) {
-      d.writerJoins = true;
-      d.penDowns = Uniform(rng, 0, 1) < 0.25 ? 1.0 : Uniform(rng, 1, 4);  // one to four
-    }
   } else if (sampleIndex > 0) {
     d.rotateDeg = 10 * level();
     d.shear = 0.25 * level();
@@ -68,7 +62,6 @@ Ink TrainingInk(const dataset::CharacterTemplate& character, std::uint64_t seed,
   pen.speedPxPerMs = fast ? Uniform(rng, 0.3, 2.0) : Uniform(rng, 0.15, 0.8);
   pen.samplePeriodMs = Uniform(rng, 15, 16.5);
   pen.dwellMs = Uniform(rng, 0, 40);
-  if (d.writerJoins) pen.turnSlowing = Uniform(rng, 0.5, 1);
   Ink ink = dataset::SamplePadInk(dataset::PlaceOnPad(strokes, box), pen, static_cast<std::uint32_t>(rng()));
   if (natural > 0 && sampleIndex > 0) {
     // Recorders that keep about ten points a pen-down, or only the turns.

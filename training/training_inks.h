@@ -15,12 +15,9 @@ namespace lanjian::train {
 // `strength` scales every family's largest distortion. A share `natural` of
 // the inks imitates fast natural writing (strokes joined by the pen's path,
 // upright, uneven parts, shaky); with `natural` above 0 some inks are also
-// thinned to about ten points a pen-down or to their key points. A share
-// `writer` of those fast inks runs its strokes together as a writer does: one
-// to four pen-downs that lift where a new component starts, joins that follow
-// the strokes' directions, and a pen that slows at turns.
+// thinned to about ten points a pen-down or to their key points.
 Ink TrainingInk(const dataset::CharacterTemplate& character, std::uint64_t seed, std::int32_t sampleIndex,
-                double strength = 1.0, double natural = 0.0, double writer = 0.0);
+                double strength = 1.0, double natural = 0.0);
 
 // A well-mixed 64-bit seed from several numbers.
 std::uint64_t MixSeed(std::uint64_t a, std::uint64_t b, std::uint64_t c = 0);

@@ -115,31 +115,6 @@ TEST(PadInk, SamplesAlongStrokesLikeThePadTimer) {
   EXPECT_EQ(FormatInkText(SamplePadInk(strokes, pen, 7)), FormatInkText(ink));  // seeded
 }
 
-// A hand slows where the stroke turns: the samples crowd at the corner of a V
-// and spread out along its straight arms, the ends where they were.
-TEST(PadInk, APenThatSlowsAtTurnsCrowdsSamplesAtTheCorner) {
-  const std::vector<Polyline> vee = {{{20, 20}, {120, 180}, {220, 20}}};
-  const auto nearCorner = [](const InkStroke& stroke) {
-    int count = 0;
-    for (const InkPoint& p : stroke) count += std::hypot(p.x - 120.0, p.y - 180.0) < 25 ? 1 : 0;
-    return count;
-  };
-  PadPen even;
-  even.speedPxPerMs = 1.0;
-  even.frameX = even.frameY = 0;
-  PadPen slowing = even;
-  slowing.turnSlowing = 1;
-  for (std::uint32_t seed = 0; seed < 10; ++seed) {
-    const Ink a = SamplePadInk(vee, even, seed);
-    const Ink b = SamplePadInk(vee, slowing, seed);
-    ASSERT_EQ(b.size(), 1u);
-    EXPECT_GT(nearCorner(b[0]), nearCorner(a[0]) + 1) << FormatInkText(a) << "\n" << FormatInkText(b);
-    EXPECT_EQ(b[0].front().x, 20);
-    EXPECT_EQ(b[0].back().x, 220);
-    EXPECT_EQ(b[0].back().y, 20);
-  }
-}
-
 TEST(PadInk, AStrokeThatRepeatsTheLastSampleComesOutEmpty) {
   PadPen pen;
   const Ink ink = SamplePadInk({{{10, 10}, {20, 10}}, {{20, 10}}}, pen, 1);
@@ -191,7 +166,6 @@ TEST(Distortion, EachFamilyKeepsTheCharacterInShape) {
         Distortion d;
         d.*family.field = family.value;
         d.curvedJoins = seed % 2 == 1;
-        d.writerJoins = seed % 4 >= 2;
         std::mt19937 rng(seed);
         const auto strokes = Distort(t, d, rng);
         ASSERT_FALSE(strokes.empty()) << family.name;
@@ -254,61 +228,20 @@ TEST(Distortion, PenDownsJoinStrokesToAboutTheWantedCount) {
       << error;
   for (const auto& t : templates) {
     ASSERT_GE(t.strokes.size(), 12u);
-    for (const bool writer : {false, true}) {
-      for (const double wanted : {1.0, 2.5, 4.0}) {
-        double total = 0;
-        for (std::uint32_t seed = 0; seed < 200; ++seed) {
-          Distortion d;
-          d.penDowns = wanted;
-          d.writerJoins = writer;
-          std::mt19937 rng(seed);
-          const auto strokes = Distort(t, d, rng);
-          if (wanted == 1.0) {
-            EXPECT_EQ(strokes.size(), 1u);
-          }
-          total += static_cast<double>(strokes.size());
+    for (const double wanted : {1.0, 4.0}) {
+      double total = 0;
+      for (std::uint32_t seed = 0; seed < 200; ++seed) {
+        Distortion d;
+        d.penDowns = wanted;
+        std::mt19937 rng(seed);
+        const auto strokes = Distort(t, d, rng);
+        if (wanted == 1.0) {
+          EXPECT_EQ(strokes.size(), 1u);
         }
-        EXPECT_NEAR(total / 200, wanted, 0.5) << EncodeUtf8(t.character) << " writer " << writer;
+        total += static_cast<double>(strokes.size());
       }
+      EXPECT_NEAR(total / 200, wanted, 0.5) << EncodeUtf8(t.character);
     }
-  }
-}
-
-// A writer lifts the pen where the next component starts far away and runs
-// on where the next stroke starts close by. The path between two strokes
-// leaves along the first one's direction and arrives along the second one's,
-// and only the corners it cuts are lost.
-TEST(Distortion, WriterJoinsLiftAtTheWidestGapAndFollowTheStrokes) {
-  CharacterTemplate t;
-  t.character = U'二';
-  // Two rightward strokes, the second starting about 180 units from the
-  // first one's end, then one far off at the bottom left.
-  t.strokes = {{{100, 300}, {500, 300}}, {{350, 400}, {750, 400}}, {{100, 1000}, {100, 1020}}};
-  for (std::uint32_t seed = 0; seed < 50; ++seed) {
-    Distortion d;
-    d.writerJoins = true;
-    d.penDowns = 2;
-    std::mt19937 rng(seed);
-    const auto strokes = Distort(t, d, rng);
-    ASSERT_EQ(strokes.size(), 2u);
-    ASSERT_EQ(strokes[1].size(), 2u);  // the far stroke on its own, untouched
-    EXPECT_EQ(strokes[1][0].y, 1000);
-    EXPECT_EQ(strokes[1][1].y, 1020);
-    const Polyline& run = strokes[0];
-    EXPECT_EQ(run.front().x, 100);  // the ends far from the join stay
-    EXPECT_EQ(run.back().x, 750);
-    // The joined pen-down ends its first stroke at most 40 units short, turns
-    // back through the right-hand side and starts the second at most 40 in.
-    std::size_t turn = 0;
-    while (turn + 1 < run.size() && run[turn + 1].y == 300) ++turn;
-    EXPECT_GE(run[turn].x, 460);
-    ASSERT_LT(turn + 1, run.size());
-    EXPECT_GT(run[turn + 1].x, run[turn].x) << "leaves to the right, as the stroke runs";
-    std::size_t second = turn + 1;
-    while (second < run.size() && run[second].y != 400) ++second;
-    ASSERT_LT(second, run.size());
-    EXPECT_LE(run[second].x, 390);
-    EXPECT_LT(run[second - 1].x, run[second].x) << "arrives from the left, as the next stroke runs";
   }
 }
 

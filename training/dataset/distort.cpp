@@ -2,16 +2,43 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
-
-#include "training/dataset/polyline.h"
 
 namespace lanjian::dataset {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kCentre = kTemplateBox / 2;
+
+double Length(const Polyline& line) {
+  double total = 0;
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    total += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+  }
+  return total;
+}
+
+// Points every `step` units along the line, ends included.
+Polyline Resample(const Polyline& line, double step) {
+  if (line.size() < 2) return line;
+  Polyline out{line.front()};
+  double carry = 0;
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    const Point a = line[i - 1];
+    const Point b = line[i];
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    double at = step - carry;
+    while (at < len) {
+      const double f = at / len;
+      out.push_back({static_cast<float>(a.x + f * (b.x - a.x)), static_cast<float>(a.y + f * (b.y - a.y))});
+      at += step;
+    }
+    carry = len - (at - step);
+  }
+  const Point last = line.back();
+  if (out.back().x != last.x || out.back().y != last.y) out.push_back(last);
+  return out;
+}
 
 // Moves the start of the line by `amount` units along it: positive trims,
 // negative extends along the first direction.
@@ -146,100 +173,6 @@ Polyline Connection(Point from, Point to, bool curved, std::mt19937& rng) {
                     static_cast<float>(u * u * from.y + 2 * u * t * cy + t * t * to.y)});
   }
   return path;
-}
-
-// The unit direction a line runs in over its last `span` units (zero for a
-// line without length).
-Point EndDirection(const Polyline& line, double span) {
-  if (line.size() < 2) return {0, 0};
-  const Point end = line.back();
-  Point from = line.front();
-  double walked = 0;
-  for (std::size_t i = line.size() - 1; i > 0; --i) {
-    walked += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
-    if (walked >= span) {
-      from = line[i - 1];
-      break;
-    }
-  }
-  const double len = std::hypot(end.x - from.x, end.y - from.y);
-  if (len <= 0) return {0, 0};
-  return {static_cast<float>((end.x - from.x) / len), static_cast<float>((end.y - from.y) / len)};
-}
-
-// A writer's path from one stroke's end to the next one's start: a cubic
-// curve that leaves along the first stroke and arrives along the second.
-Polyline WriterConnection(const Polyline& from, const Polyline& to, std::mt19937& rng) {
-  const Point a = from.back();
-  const Point b = to.front();
-  const double gap = std::hypot(b.x - a.x, b.y - a.y);
-  Polyline path;
-  if (gap < 1) return path;
-  const Point out = EndDirection(from, 40);
-  Polyline reversed(to.rbegin(), to.rend());
-  const Point in = EndDirection(reversed, 40);  // points back along the next stroke
-  const double armOut = std::min(gap * Uniform(rng, 0.15, 0.5), 250.0);
-  const double armIn = std::min(gap * Uniform(rng, 0.15, 0.5), 250.0);
-  const double c1x = a.x + out.x * armOut, c1y = a.y + out.y * armOut;
-  const double c2x = b.x + in.x * armIn, c2y = b.y + in.y * armIn;
-  // A point about every 15 units, so that the turns at either end show.
-  const int steps = std::clamp(static_cast<int>(gap / 15), 4, 24);
-  for (int i = 1; i < steps; ++i) {
-    const double t = static_cast<double>(i) / steps;
-    const double u = 1 - t;
-    path.push_back({static_cast<float>(u * u * u * a.x + 3 * u * u * t * c1x + 3 * u * t * t * c2x + t * t * t * b.x),
-                    static_cast<float>(u * u * u * a.y + 3 * u * u * t * c1y + 3 * u * t * t * c2y + t * t * t * b.y)});
-  }
-  return path;
-}
-
-// Runs the strokes together into about `penDowns` pen-downs as a writer does:
-// the pen lifts at the widest gaps, where the next component starts, and runs
-// on across the others, cutting the end of one stroke and the start of the
-// next short where it turns towards the other.
-std::vector<Polyline> JoinLikeAWriter(const std::vector<Polyline>& strokes, double penDowns, std::mt19937& rng) {
-  const std::size_t n = strokes.size();
-  if (n < 2) return strokes;
-  // Rounded at random, so that the mean stays at `penDowns`.
-  const double whole = std::floor(std::max(penDowns, 1.0));
-  std::size_t downs = static_cast<std::size_t>(whole) + (Uniform(rng, 0, 1) < penDowns - whole ? 1 : 0);
-  downs = std::clamp<std::size_t>(downs, 1, n);
-  // The gap before stroke i, widened or narrowed a little: writers differ in
-  // where they lift. A stroke without points always starts a pen-down.
-  std::vector<std::pair<double, std::size_t>> gaps;
-  for (std::size_t i = 1; i < n; ++i) {
-    double width = std::numeric_limits<double>::infinity();
-    if (!strokes[i - 1].empty() && !strokes[i].empty()) {
-      const Point a = strokes[i - 1].back(), b = strokes[i].front();
-      width = std::hypot(b.x - a.x, b.y - a.y) * std::exp(0.35 * Normal(rng));
-    }
-    gaps.push_back({width, i});
-  }
-  std::stable_sort(gaps.begin(), gaps.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
-  std::vector<bool> lift(n, false);
-  for (std::size_t k = 0; k < gaps.size(); ++k) {
-    if (k + 1 < downs || std::isinf(gaps[k].first)) lift[gaps[k].second] = true;
-  }
-  std::vector<Polyline> joined{strokes.front()};
-  double lastLength = Length(strokes.front());
-  for (std::size_t i = 1; i < n; ++i) {
-    const double length = Length(strokes[i]);
-    if (lift[i]) {
-      joined.push_back(strokes[i]);
-    } else {
-      Polyline& open = joined.back();
-      Polyline next = strokes[i];
-      std::reverse(open.begin(), open.end());
-      AdjustStart(&open, Uniform(rng, 0, 1) * std::min(40.0, 0.15 * lastLength));
-      std::reverse(open.begin(), open.end());
-      AdjustStart(&next, Uniform(rng, 0, 1) * std::min(40.0, 0.15 * length));
-      const Polyline path = WriterConnection(open, next, rng);
-      open.insert(open.end(), path.begin(), path.end());
-      open.insert(open.end(), next.begin(), next.end());
-    }
-    lastLength = length;
-  }
-  return joined;
 }
 
 void SimplifyRange(const InkStroke& stroke, std::size_t first, std::size_t last, double tol, std::vector<bool>* keep) {
@@ -390,7 +323,6 @@ std::vector<Polyline> Distort(const CharacterTemplate& character, const Distorti
       if (Uniform(rng, 0, 1) < d.reverse) std::reverse(line.begin(), line.end());
     }
   }
-  if (d.writerJoins && d.penDowns > 0) return JoinLikeAWriter(strokes, d.penDowns, rng);
   double join = d.join;
   if (d.penDowns > 0 && strokes.size() > 1) {
     join = std::clamp(1 - (d.penDowns - 1) / static_cast<double>(strokes.size() - 1), 0.0, 1.0);

@@ -35,10 +35,6 @@ struct Distortion {
   double levelHorizontals = 0;  // the character sheared upright: its near-horizontal strokes,
                                 // which rise to the right in the templates' Kai, made level
   bool curvedJoins = false;     // joins swing in an arc instead of going straight
-  bool writerJoins = false;     // with `penDowns`: the pen lifts only at the widest gaps (where a
-                                // new component starts), cuts the corners where it runs on, and
-                                // travels between strokes along a curve that leaves and arrives
-                                // in the strokes' own directions
 };
 
 // The strokes of a template after the distortion, still in the em box

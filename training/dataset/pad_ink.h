@@ -28,10 +28,6 @@ struct PadPen {
   double samplePeriodMs = 15.6;  // the timer's real period (1 ms raised by the system)
   double speedPxPerMs = 0.35;    // mean pointer speed along a stroke
   double dwellMs = 20.0;         // pointer at rest after the press and before the release
-  // 0 moves the pointer at one pace along the whole stroke; 1 slows it at
-  // turns as hands do (speed falling with the cube root of the curvature), so
-  // that samples crowd at the corners and thin out along straight runs.
-  double turnSlowing = 0;
   // Sample coordinates exceed client coordinates by these (Wine, thick frame,
   // small caption: 3 and 19).
   int frameX = 3;
@@ -39,7 +35,7 @@ struct PadPen {
 };
 
 // Moves the pointer along each stroke (client pixels) with a smooth
-// start-and-stop speed profile, slowed at turns as `turnSlowing` says, and samples it at the timer. Each stroke's timer
+// start-and-stop speed profile and samples it at the timer. Each stroke's timer
 // starts at its own press, with a phase drawn from the seed. A sample equal to
 // the previous one, even across strokes, is dropped, so a short stroke can come
 // out empty, as a click does on the pad.
