@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
       WholeOption("--samples", "N", "training inks per character (default 100)", &options.samplesPerClass, 2, 100000),
       WholeOption("--stride", "N", "held-out sets take every N-th level-1 character (default 4)", &stride, 1, 100000),
       WholeOption("--seed", "N", "seed of the inks", &options.seed, 0, 1LL << 62),
+      RealOption("--augment", "X", "how strongly the training inks are distorted (default 1.5)", &options.augment, 0,
+                 5),
       WholeOption("--threads", "N", "worker threads (the files are the same whatever the count)", &threads, 1, 256),
   };
   int exitCode = 0;
