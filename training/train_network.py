@@ -154,7 +154,7 @@ def main():
     parser.add_argument("--seed", type=int, default=20241212)
     parser.add_argument("--init", default="", help="start from this network file instead of random weights")
     parser.add_argument("--layers", default="48,96,256",
-                        help="maps of the two convolutions and width of the hidden layer (default 48,96,256)")
+                        help="maps of the two convolutions and width of the hidden layer (default %(default)s)")
     parser.add_argument("--checkpoint", default="",
                         help="state after each epoch (default: OUT.ckpt); a run started again resumes from it")
     args = parser.parse_args()
