@@ -7,7 +7,7 @@
 // --direct calls the engines alone. --diagnose also reports how often our
 // first pass keeps the right character in its shortlist. The five options
 // from --residual-scale (and --network, --blend) try variants of the model without training again.
-// --fonts adds the --font-sets (default clean,natural) made from the glyph
+// --fonts adds the --font-sets (default clean,natural,thinned) made from the glyph
 // skeletons of other fonts (training/font_skeletons.py), one row per font
 // and set; --errors writes every misread ink of the first engine as a JSON line
 // (training/error_sheet.py draws them).
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   int shortlist = 0, coarse = 0, axes = -1;
   std::string networkPath;  // a network file to put in the model
   double blend = -1;        // the discriminant's weight against the network
-  std::string engineList = "ours,zinnia", setList, fontList, fontSetList = "clean,natural";
+  std::string engineList = "ours,zinnia", setList, fontList, fontSetList = "clean,natural,thinned";
   const OptionTable table = {
       TextOption("--model", "FILE", "our engine's model (default: the one the build trained)", &modelPath),
       TextOption("--engines", "A,B", "engines to compare, ours and/or zinnia (default ours,zinnia)", &engineList),
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
       WholeOption("--coarse", "N", "dimensions of the first pass (default: the model's)", &coarse, 1, 4096),
       WholeOption("--axes", "N", "principal axes per class, at most the model's (default: all)", &axes, 0, 4096),
       TextOption("--fonts", "FILE,FILE", "glyph skeletons of other fonts (training/font_skeletons.py)", &fontList),
-      TextOption("--font-sets", "A,B", "sets made from --fonts (default clean,natural)", &fontSetList),
+      TextOption("--font-sets", "A,B", "sets made from --fonts (default clean,natural,thinned)", &fontSetList),
       TextOption("--errors", "FILE", "write the first engine's misread inks there, one JSON line each", &errorsPath),
       TextOption("--network", "FILE", "put this network (training/train_network.py) in the model", &networkPath),
       RealOption("--blend", "X", "the discriminant's weight against the network (default: the model's)", &blend, 0,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -8,6 +9,7 @@
 #include "training/dataset/distort.h"
 #include "training/dataset/gb2312.h"
 #include "training/dataset/hanzi_data.h"
+#include "training/dataset/held_out_inks.h"
 #include "training/dataset/pad_ink.h"
 #include "common/utf8.h"
 
@@ -260,6 +262,38 @@ TEST(Distortion, ThinningKeepsEndsAndAboutTheWantedCount) {
   }
   EXPECT_EQ(thin[1].size(), 3u);  // already thin enough
   EXPECT_TRUE(thin[2].empty());
+}
+
+bool SameInk(const Ink& a, const Ink& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const InkStroke& s, const InkStroke& t) {
+    return std::equal(s.begin(), s.end(), t.begin(), t.end(),
+                      [](const InkPoint& p, const InkPoint& q) { return p.x == q.x && p.y == q.y; });
+  });
+}
+
+// The thinned held-out set is the natural one's writing, every pen-down cut
+// to ten points: the two judge the same inks, dense and sparse.
+TEST(HeldOutInks, ThinnedSetIsTheNaturalSetThinned) {
+  std::vector<CharacterTemplate> templates;
+  std::string error;
+  const std::u32string chars = U"永鼎囊";
+  ASSERT_TRUE(LoadCharacterTemplates(DefaultHanziDataDir(), std::vector<char32_t>(chars.begin(), chars.end()),
+                                     &templates, nullptr, &error))
+      << error;
+  int denseInks = 0;
+  for (const auto& t : templates) {
+    for (std::uint64_t seed = 0; seed < 20; ++seed) {
+      Ink natural, thinned;
+      ASSERT_TRUE(bench::HeldOutInk("natural", t, seed, 0, &natural));
+      ASSERT_TRUE(bench::HeldOutInk("thinned", t, seed, 0, &thinned));
+      EXPECT_TRUE(SameInk(thinned, ThinInk(natural, 10))) << EncodeUtf8(t.character) << " seed " << seed;
+      for (const InkStroke& stroke : thinned) EXPECT_LE(stroke.size(), 10u);
+      denseInks += !SameInk(natural, thinned);
+    }
+  }
+  EXPECT_GT(denseInks, 10);  // about half the natural inks keep their points
+  Ink ink;
+  EXPECT_FALSE(bench::HeldOutInk("thinnest", templates[0], 0, 0, &ink));
 }
 
 // Shapes of other origins (font glyph skeletons), one JSON object a line.

@@ -11,7 +11,7 @@ using dataset::Uniform;
 
 const std::vector<std::string>& HeldOutSetNames() {
   static const std::vector<std::string> names = {"clean",     "bent",  "perspective", "cursive", "order",
-                                                 "keypoints", "mixed", "messy",       "natural"};
+                                                 "keypoints", "mixed", "messy",       "natural", "thinned"};
   return names;
 }
 
@@ -75,11 +75,12 @@ bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& charac
     d.join = 0.6;
     d.curvedJoins = true;
     keyPoints = Uniform(rng, 0, 1) < 0.3;
-  } else if (set == "natural") {
+  } else if (set == "natural" || set == "thinned") {
     // Fast writing as the training does not make it: strokes run together
     // into two to five pen-downs whatever the stroke count, every join a
     // swinging arc, a drawn slant and taper, shaky lines, and half the inks
-    // thinned to ten points a pen-down.
+    // thinned to ten points a pen-down. "thinned" is the same writing with
+    // every ink thinned, as recorders that keep ten points a pen-down give it.
     d.penDowns = Uniform(rng, 1.5, 5.5);
     d.curvedJoins = true;
     d.levelHorizontals = 1;
@@ -91,7 +92,8 @@ bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& charac
     d.strokeShift = 30;
     d.endTrim = 0.15;
     d.componentScale = 0.2;
-    thin = Uniform(rng, 0, 1) < 0.5;
+    const bool halfOfThem = Uniform(rng, 0, 1) < 0.5;  // drawn for both, so that they share their inks
+    thin = halfOfThem || set == "thinned";
   } else {
     return false;
   }
@@ -101,7 +103,7 @@ bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& charac
   box.left = (dataset::kPadWidth - box.size) / 2 + Uniform(rng, -15, 15);
   box.top = (dataset::kPadHeight - box.size) / 2 + Uniform(rng, -10, 10);
   dataset::PadPen pen;
-  pen.speedPxPerMs = set == "natural" ? Uniform(rng, 0.5, 1.5) : Uniform(rng, 0.2, 0.7);
+  pen.speedPxPerMs = set == "natural" || set == "thinned" ? Uniform(rng, 0.5, 1.5) : Uniform(rng, 0.2, 0.7);
   pen.dwellMs = Uniform(rng, 0, 40);
   *ink = dataset::SamplePadInk(dataset::PlaceOnPad(strokes, box), pen, static_cast<std::uint32_t>(rng()));
   if (keyPoints) *ink = dataset::KeepKeyPoints(*ink, 2.0);

@@ -2,7 +2,8 @@
 // training never uses (bowed strokes, tremor, perspective, curved cursive
 // joins, neighbouring strokes swapped, key-point inks) on top of natural and
 // wrong stroke orders. "natural" imitates fast joined-up writing with
-// settings the training does not use. Any set can be made from other shapes
+// settings the training does not use, "thinned" the same inks all thinned to
+// ten points a pen-down. Any set can be made from other shapes
 // (font glyph skeletons of fonts never trained on) as well as the templates.
 #pragma once
 #include <cstdint>
