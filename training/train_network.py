@@ -13,9 +13,6 @@ fresh inks. --held-out is a folder of exported held-out sets (ho_<set>.u8 and
 fixed seeds, two threads. After every epoch the state goes to a checkpoint
 (OUT.ckpt): the same command started again resumes after the last finished
 epoch. --init starts from an earlier network file (fine-tuning on new inks).
---teachers names network files whose averaged log-probabilities the network
-also learns to match (distillation: several networks' judgement in the cost
-of one).
 """
 import argparse
 import glob
@@ -117,21 +114,13 @@ def write_network(net, characters, path):
         f.write(head + struct.pack("<Q", checksum) + payload)
 
 
-def network_header(path):
-    """The header of a network file written by write_network."""
-    with open(path, "rb") as f:
-        data = f.read(80)
-    if len(data) < 80 or data[:8] != MAGIC or struct.unpack_from("<I", data, 8)[0] != VERSION:
-        sys.exit(f"{path} is not a network file of version {VERSION}")
-    return struct.unpack_from("<8sIIiiifffiiiiiiQ", data)
-
-
 def read_network(path, net):
     """Loads a network file written by write_network into net, whose batch
     normalisations become identities (the file has them folded in)."""
-    network_header(path)
     data = open(path, "rb").read()
     head = struct.unpack_from("<8sIIiiifffiiiiiiQ", data)
+    if head[0] != MAGIC or head[1] != VERSION:
+        sys.exit(f"{path} is not a network file of version {VERSION}")
     c1, c2, hidden, classes = head[9:13]
     if (c1, c2, hidden, classes) != (net.conv1.out_channels, net.conv2.out_channels, net.dense1.out_features,
                                      net.dense2.out_features):
@@ -153,30 +142,6 @@ def read_network(path, net):
     net.frozen_norms = True
 
 
-def read_teacher(path, classes):
-    """A network file of any layer sizes, ready to judge."""
-    c1, c2, hidden, count = network_header(path)[9:13]
-    if count != classes:
-        sys.exit(f"{path} has {count} classes, not {classes}")
-    net = Net(classes, c1, c2, hidden)
-    read_network(path, net)
-    return net.eval()
-
-
-def distilled_loss(out, xb, yb, loss_fn, teachers, temperature):
-    """Half the usual cost on the labels, half the distance to what the
-    teachers together say (their log-probabilities averaged, softened by the
-    temperature and scaled back by its square, as distillation does)."""
-    loss = loss_fn(out, yb)
-    if not teachers:
-        return loss
-    with torch.no_grad():
-        mean = sum(torch.log_softmax(t(xb), 1) for t in teachers) / len(teachers)
-        soft = torch.softmax(mean / temperature, 1)
-    kd = nn.functional.kl_div(torch.log_softmax(out / temperature, 1), soft, reduction="batchmean")
-    return 0.5 * loss + 0.5 * kd * temperature * temperature
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--train", required=True, help="exported training chunks, comma-separated prefixes")
@@ -190,9 +155,6 @@ def main():
     parser.add_argument("--init", default="", help="start from this network file instead of random weights")
     parser.add_argument("--layers", default="48,96,256",
                         help="maps of the two convolutions and width of the hidden layer (default %(default)s)")
-    parser.add_argument("--teachers", default="",
-                        help="network files, comma-separated, whose averaged judgement the network also learns")
-    parser.add_argument("--temperature", type=float, default=2.0, help="softening of the teachers' judgement")
     parser.add_argument("--checkpoint", default="",
                         help="state after each epoch (default: OUT.ckpt); a run started again resumes from it")
     args = parser.parse_args()
@@ -202,8 +164,6 @@ def main():
         layers = []
     if len(layers) != 3 or min(layers) < 1:
         parser.error("--layers wants three positive whole numbers, as in 48,96,256")
-    if not args.temperature > 0:
-        parser.error("--temperature wants a number above 0")
     checkpoint = args.checkpoint or args.out + ".ckpt"
 
     torch.manual_seed(args.seed)
@@ -218,7 +178,6 @@ def main():
     net = Net(len(characters), *layers)
     if args.init:
         read_network(args.init, net)
-    teachers = [read_teacher(path, len(characters)) for path in args.teachers.split(",") if path]
     net.train()
     opt = torch.optim.Adam([p for p in net.parameters() if p.requires_grad], lr=args.lr)
     loss_fn = nn.CrossEntropyLoss(label_smoothing=0.1)
@@ -244,7 +203,7 @@ def main():
             lr = args.lr * 0.5 * (1 + math.cos(math.pi * step / total_steps))
             for g in opt.param_groups:
                 g["lr"] = lr
-            loss = distilled_loss(net(xb), xb, yb, loss_fn, teachers, args.temperature)
+            loss = loss_fn(net(xb), yb)
             opt.zero_grad()
             loss.backward()
             opt.step()
