@@ -16,6 +16,17 @@
 namespace lanjian::dataset {
 namespace {
 
+// The installed package's templates of `chars`, or a failure naming why.
+::testing::AssertionResult LoadInstalledTemplates(const std::u32string& chars,
+                                                  std::vector<CharacterTemplate>* templates) {
+  std::string error;
+  if (!LoadCharacterTemplates(DefaultHanziDataDir(), std::vector<char32_t>(chars.begin(), chars.end()), templates,
+                              nullptr, &error)) {
+    return ::testing::AssertionFailure() << error;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(Gb2312, ListsHaveTheirSizesOrderAndNoRepeats) {
   const auto& level1 = Gb2312Level1();
   const auto& all = Gb2312Hanzi();
@@ -134,11 +145,7 @@ namespace {
 // strokes reasonably short, whatever the template.
 TEST(Distortion, EachFamilyKeepsTheCharacterInShape) {
   std::vector<CharacterTemplate> templates;
-  std::string error;
-  const std::u32string chars = U"一口乙永飞鼎囊";
-  ASSERT_TRUE(LoadCharacterTemplates(DefaultHanziDataDir(), std::vector<char32_t>(chars.begin(), chars.end()),
-                                     &templates, nullptr, &error))
-      << error;
+  ASSERT_TRUE(LoadInstalledTemplates(U"一口乙永飞鼎囊", &templates));
   const struct {
     const char* name;
     double Distortion::*field;
@@ -223,11 +230,7 @@ TEST(Distortion, UprightLevelsRisingHorizontals) {
 // many strokes it has.
 TEST(Distortion, PenDownsJoinStrokesToAboutTheWantedCount) {
   std::vector<CharacterTemplate> templates;
-  std::string error;
-  const std::u32string chars = U"鼎囊";
-  ASSERT_TRUE(LoadCharacterTemplates(DefaultHanziDataDir(), std::vector<char32_t>(chars.begin(), chars.end()),
-                                     &templates, nullptr, &error))
-      << error;
+  ASSERT_TRUE(LoadInstalledTemplates(U"鼎囊", &templates));
   for (const auto& t : templates) {
     ASSERT_GE(t.strokes.size(), 12u);
     for (const double wanted : {1.0, 4.0}) {
@@ -275,11 +278,7 @@ bool SameInk(const Ink& a, const Ink& b) {
 // to ten points: the two judge the same inks, dense and sparse.
 TEST(HeldOutInks, ThinnedSetIsTheNaturalSetThinned) {
   std::vector<CharacterTemplate> templates;
-  std::string error;
-  const std::u32string chars = U"永鼎囊";
-  ASSERT_TRUE(LoadCharacterTemplates(DefaultHanziDataDir(), std::vector<char32_t>(chars.begin(), chars.end()),
-                                     &templates, nullptr, &error))
-      << error;
+  ASSERT_TRUE(LoadInstalledTemplates(U"永鼎囊", &templates));
   int denseInks = 0;
   for (const auto& t : templates) {
     for (std::uint64_t seed = 0; seed < 20; ++seed) {

@@ -21,6 +21,7 @@ bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& charac
                                               static_cast<std::uint64_t>(index)));
   dataset::Distortion d;
   bool keyPoints = false, thin = false;
+  const bool natural = set == "natural" || set == "thinned";  // the same writing, thinned or not
   if (set == "clean") {
   } else if (set == "bent") {
     d.bend = Uniform(rng, 0.05, 0.15);
@@ -75,7 +76,7 @@ bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& charac
     d.join = 0.6;
     d.curvedJoins = true;
     keyPoints = Uniform(rng, 0, 1) < 0.3;
-  } else if (set == "natural" || set == "thinned") {
+  } else if (natural) {
     // Fast writing as the training does not make it: strokes run together
     // into two to five pen-downs whatever the stroke count, every join a
     // swinging arc, a drawn slant and taper, shaky lines, and half the inks
@@ -103,7 +104,7 @@ bool HeldOutInk(const std::string& set, const dataset::CharacterTemplate& charac
   box.left = (dataset::kPadWidth - box.size) / 2 + Uniform(rng, -15, 15);
   box.top = (dataset::kPadHeight - box.size) / 2 + Uniform(rng, -10, 10);
   dataset::PadPen pen;
-  pen.speedPxPerMs = set == "natural" || set == "thinned" ? Uniform(rng, 0.5, 1.5) : Uniform(rng, 0.2, 0.7);
+  pen.speedPxPerMs = natural ? Uniform(rng, 0.5, 1.5) : Uniform(rng, 0.2, 0.7);
   pen.dwellMs = Uniform(rng, 0, 40);
   *ink = dataset::SamplePadInk(dataset::PlaceOnPad(strokes, box), pen, static_cast<std::uint32_t>(rng()));
   if (keyPoints) *ink = dataset::KeepKeyPoints(*ink, 2.0);
