@@ -1,6 +1,6 @@
 // lanjian-train-ours: writes the model file of our recogniser
-// (lanjian-train-ours --help lists the options). --network puts a network file
-// (training/train_network.py) in the model; it must have been trained for
+// (lanjian-train-ours --help lists the options). --network puts network files
+// (training/train_network.py) in the model; each must have been trained for
 // the same characters.
 //
 // The same arguments give the same file, byte for byte, whatever --threads is.
@@ -24,7 +24,7 @@ const char kSynopsis[] = "--out FILE [options]";
 int main(int argc, char** argv) {
   using namespace lanjian;
   train::TrainOptions options;
-  std::string out, data = dataset::DefaultHanziDataDir(), chars = "gb2312", fontFiles, networkFile;
+  std::string out, data = dataset::DefaultHanziDataDir(), chars = "gb2312", fontFiles, networkFiles;
   const OptionTable table = {
       TextOption("--out", "FILE", "the model file to write (required)", &out),
       TextOption("--data", "DIR", "the hanzi-writer-data folder (default: the one the build installed)", &data),
@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
       WholeOption("--threads", "N", "worker threads (the file is the same whatever the count)", &options.threads, 1,
                   256),
       WholeOption("--seed", "N", "seed of the ink generator", &options.seed, 0, 1LL << 62),
-      TextOption("--network", "FILE", "a network from training/train_network.py to put in the model", &networkFile),
+      TextOption("--network", "FILE,FILE",
+                 "networks from training/train_network.py to put in the model (their judgements are averaged)",
+                 &networkFiles),
   };
   int exitCode = 0;
   if (!ReadCommandLine(kProgram, kSynopsis, table, argc, argv, &exitCode)) return exitCode;
@@ -99,17 +101,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
     return 1;
   }
-  ours::Network network;
-  if (!networkFile.empty() && !ours::LoadNetworkFile(networkFile, &network, &error)) {
+  std::vector<ours::Network> networks;
+  if (!ours::LoadNetworkFiles(networkFiles, &networks, &error)) {
     std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
     return 1;
   }
   // The model's classes are the wanted characters in order: a network for
   // others is refused before minutes of training, not after.
-  if (!networkFile.empty() && network.characters != wanted) {
-    std::fprintf(stderr, "lanjian-train-ours: %s was trained for other characters than --chars %s gives\n",
-                 networkFile.c_str(), chars.c_str());
-    return 1;
+  for (const ours::Network& network : networks) {
+    if (network.characters != wanted) {
+      std::fprintf(stderr,
+                   "lanjian-train-ours: a network of --network %s was trained for other characters than "
+                   "--chars %s gives\n",
+                   networkFiles.c_str(), chars.c_str());
+      return 1;
+    }
   }
   std::printf("training on %zu characters, %d inks each (%zu font sources)\n", templates.size(),
               options.samplesPerClass, options.fonts.size());
@@ -122,7 +128,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
       },
       &model, &error);
-  if (ok) model.network = std::move(network);  // SaveModel checks again that the classes agree
+  if (ok) model.networks = std::move(networks);  // SaveModel checks again that the classes agree
   if (!ok || !ours::SaveModel(model, out, &error)) {
     std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
     return 1;

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   // Variants of the model tried without training again.
   double residualScale = 1, rarePenalty = -1;
   int shortlist = 0, coarse = 0, axes = -1;
-  std::string networkPath;  // a network file to put in the model
+  std::string networkPath;  // network files to put in the model
   double blend = -1;        // the discriminant's weight against the network
   std::string engineList = "ours,zinnia", setList, fontList, fontSetList = "clean,natural,thinned";
   const OptionTable table = {
@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
       TextOption("--fonts", "FILE,FILE", "glyph skeletons of other fonts (training/font_skeletons.py)", &fontList),
       TextOption("--font-sets", "A,B", "sets made from --fonts (default clean,natural,thinned)", &fontSetList),
       TextOption("--errors", "FILE", "write the first engine's misread inks there, one JSON line each", &errorsPath),
-      TextOption("--network", "FILE", "put this network (training/train_network.py) in the model", &networkPath),
+      TextOption("--network", "FILE,FILE", "put these networks (training/train_network.py) in the model instead",
+                 &networkPath),
       RealOption("--blend", "X", "the discriminant's weight against the network (default: the model's)", &blend, 0,
                  100),
   };
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
           }
         }
         if (shortlist > 0) model.shortlist = shortlist;
-        if (!networkPath.empty() && !ours::LoadNetworkFile(networkPath, &model.network, &error)) {
+        if (!networkPath.empty() && !ours::LoadNetworkFiles(networkPath, &model.networks, &error)) {
           std::fprintf(stderr, "%s\n", error.c_str());
           return 1;
         }

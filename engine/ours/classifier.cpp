@@ -62,6 +62,12 @@ float Classifier::Discriminant(std::int32_t c, const Eigen::VectorXf& y, Eigen::
   return weighted + std::max(total - onAxes, 0.0f) / model_.residual[c] + constants_[c] + model_.penalty[c];
 }
 
+float Classifier::MeanLogit(const std::vector<Eigen::VectorXf>& hidden, std::int32_t c) const {
+  float sum = 0.0f;
+  for (std::size_t i = 0; i < hidden.size(); ++i) sum += model_.networks[i].Logit(hidden[i], c);
+  return sum / static_cast<float>(hidden.size());
+}
+
 std::vector<Ranked> Classifier::Rank(const std::vector<float>& features, std::size_t count,
                                      const std::vector<float>* maps) const {
   const Eigen::VectorXf y = Reduce(features);
@@ -69,11 +75,14 @@ std::vector<Ranked> Classifier::Rank(const std::vector<float>& features, std::si
   // The network scores the shortlist only: its last layer is most of its
   // cost, and the classes share the softmax's constant.
   const bool blend = maps && model_.HasNetwork();
-  const Eigen::VectorXf hidden = blend ? model_.network.Hidden(*maps) : Eigen::VectorXf();
+  std::vector<Eigen::VectorXf> hidden;
+  if (blend) {
+    for (const Network& network : model_.networks) hidden.push_back(network.Hidden(*maps));
+  }
   Eigen::VectorXf diff(y.size()), along(model_.AxisCount());
   for (Ranked& r : ranked) {
     r.distance = Discriminant(r.classIndex, y, &diff, &along);
-    if (blend) r.distance = model_.discriminantWeight * r.distance - model_.network.Logit(hidden, r.classIndex);
+    if (blend) r.distance = model_.discriminantWeight * r.distance - MeanLogit(hidden, r.classIndex);
   }
   std::sort(ranked.begin(), ranked.end(), Better);
   if (ranked.size() > count) ranked.resize(count);

@@ -36,6 +36,8 @@ class Classifier {
   // Scratch vectors come from the caller so that ranking allocates once.
   float Discriminant(std::int32_t c, const Eigen::VectorXf& reduced, Eigen::VectorXf* diff,
                      Eigen::VectorXf* along) const;
+  // The networks' mean score for class c, from each one's last hidden layer.
+  float MeanLogit(const std::vector<Eigen::VectorXf>& hidden, std::int32_t c) const;
 
   Model model_;
   RowMatrix coarseMeans_;      // the means' leading coarseDim columns, packed

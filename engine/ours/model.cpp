@@ -86,12 +86,12 @@ std::string SerializeModel(const Model& m, std::string* error) {
   AppendRaw(&payload, m.residual.data(), static_cast<std::size_t>(C));
   AppendRaw(&payload, m.penalty.data(), static_cast<std::size_t>(C));
   AppendRaw(&payload, m.eigenvectors.data(), static_cast<std::size_t>(C * k * d));
-  if (m.HasNetwork()) {
-    if (m.network.characters != m.characters) {
+  for (const Network& network : m.networks) {
+    if (network.characters != m.characters) {
       *error = "the network's classes differ from the model's";
       return {};
     }
-    payload += SerializeNetwork(m.network);
+    payload += SerializeNetwork(network);
   }
 
   Header h{};
@@ -156,7 +156,7 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
     return false;
   }
   const std::uint64_t expected = PayloadFloats(D, d, C, k) * 4 + static_cast<std::uint64_t>(C) * 4;
-  // Anything after the arrays is the network.
+  // Anything after the arrays is the networks.
   if (h.payloadBytes < expected) {
     *error = "model header's payload size disagrees with its dimensions";
     return false;
@@ -193,13 +193,16 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
   m.characters.assign(chars.begin(), chars.end());
   if (h.payloadBytes > expected) {
     std::string why;
-    if (!ParseNetwork(std::string(p, bytes.data() + bytes.size()), &m.network, &why)) {
+    if (!ParseNetworks(std::string_view(p, static_cast<std::size_t>(bytes.data() + bytes.size() - p)), &m.networks,
+                       &why)) {
       *error = "model's network: " + why;
       return false;
     }
-    if (m.network.characters != m.characters) {
-      *error = "model's network was trained for other characters than the model";
-      return false;
+    for (const Network& network : m.networks) {
+      if (network.characters != m.characters) {
+        *error = "model's network was trained for other characters than the model";
+        return false;
+      }
     }
   }
   if (!AllWithinBound(m.inputMean.data(), D) || !AllWithinBound(m.projection.data(), d * D) ||

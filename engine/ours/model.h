@@ -1,12 +1,12 @@
 // The recogniser's model: feature settings, the LDA projection, class means for
 // the fast first pass, each class's principal axes of spread for the modified
 // quadratic discriminant that re-ranks the shortlist, and the convolutional
-// network whose judgement is blended with it.
+// networks whose averaged judgement is blended with it.
 //
 // File layout (little-endian): a fixed header with magic, version, sizes and a
 // 64-bit FNV-1a checksum of the header and the payload, then the payload
-// arrays in the order of the fields below, 32-bit each, and the network's own
-// file (network.h) to the end of the payload.
+// arrays in the order of the fields below, 32-bit each, and the networks' own
+// files (network.h), one after another, to the end of the payload.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -34,18 +34,20 @@ struct Model {
   Eigen::VectorXf residual;          // C: variance assumed off the k axes
   Eigen::VectorXf penalty;           // C: added to the final distance (rarer characters)
   RowMatrix eigenvectors;            // (C * k) x d, class c's axes in rows c*k ...
-  Network network;                   // same classes in the same order; empty in models without one
+  // Networks trained apart, each for the same classes in the same order,
+  // their log-probabilities averaged; none in models without them.
+  std::vector<Network> networks;
 
   // How the two judgements are blended over the shortlist (chosen on
   // held-out sets; not in the file): the discriminant, weighted, against the
-  // network's log-probability.
+  // networks' mean log-probability.
   float discriminantWeight = 0.05f;
 
   std::int32_t InputDimension() const { return static_cast<std::int32_t>(inputMean.size()); }
   std::int32_t ReducedDimension() const { return static_cast<std::int32_t>(projection.rows()); }
   std::int32_t ClassCount() const { return static_cast<std::int32_t>(characters.size()); }
   std::int32_t AxisCount() const { return static_cast<std::int32_t>(eigenvalues.cols()); }
-  bool HasNetwork() const { return !network.characters.empty(); }
+  bool HasNetwork() const { return !networks.empty(); }
 };
 
 // The smallest variance a model may hold (the trained ones are above 0.5);
@@ -53,7 +55,7 @@ struct Model {
 inline constexpr float kMinStoredVariance = 1e-3f;
 
 inline constexpr char kModelMagic[8] = {'L', 'J', 'O', 'U', 'R', 'S', 'M', 'D'};
-inline constexpr std::uint32_t kModelVersion = 4;
+inline constexpr std::uint32_t kModelVersion = 5;
 
 // The model as file bytes; empty with *error if the model's sizes disagree.
 std::string SerializeModel(const Model& model, std::string* error);

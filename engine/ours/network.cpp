@@ -40,43 +40,17 @@ std::uint64_t Checksum(const std::string& file) {
   return FileChecksum(file, offsetof(Header, checksum), sizeof(Header));
 }
 
-// 3x3 convolution with zero padding as one product: the input's 3x3
-// neighbourhoods laid out as columns (channel, ky, kx), one per cell.
-Network::Matrix Convolve(const Network::Matrix& input, std::int32_t side, const Network::Matrix& weights,
-                         const Eigen::VectorXf& bias) {
-  const std::int32_t in = static_cast<std::int32_t>(input.rows());
-  Network::Matrix patches = Network::Matrix::Zero(in * 9, side * side);
-  for (std::int32_t c = 0; c < in; ++c) {
-    for (std::int32_t ky = 0; ky < 3; ++ky) {
-      for (std::int32_t kx = 0; kx < 3; ++kx) {
-        const std::int32_t row = c * 9 + ky * 3 + kx;
-        for (std::int32_t y = 0; y < side; ++y) {
-          const std::int32_t sy = y + ky - 1;
-          if (sy < 0 || sy >= side) continue;
-          for (std::int32_t x = 0; x < side; ++x) {
-            const std::int32_t sx = x + kx - 1;
-            if (sx < 0 || sx >= side) continue;
-            patches(row, y * side + x) = input(c, sy * side + sx);
-          }
-        }
-      }
-    }
-  }
-  Network::Matrix out = weights * patches;
-  out.colwise() += bias;
-  return out.cwiseMax(0.0f);
-}
-
-// 2x2 max pooling of each row's side x side map.
-Network::Matrix Pool(const Network::Matrix& maps, std::int32_t side) {
+// 2x2 max pooling of each of `maps` side x side maps.
+std::vector<float> Pool(const std::vector<float>& in, std::int32_t maps, std::int32_t side) {
   const std::int32_t half = side / 2;
-  Network::Matrix out(maps.rows(), half * half);
-  for (Eigen::Index c = 0; c < maps.rows(); ++c) {
+  std::vector<float> out(static_cast<std::size_t>(maps * half * half));
+  for (std::int32_t c = 0; c < maps; ++c) {
+    const float* map = in.data() + c * side * side;
     for (std::int32_t y = 0; y < half; ++y) {
       for (std::int32_t x = 0; x < half; ++x) {
-        const float* row = maps.row(c).data();
         const std::int32_t at = 2 * y * side + 2 * x;
-        out(c, y * half + x) = std::max({row[at], row[at + 1], row[at + side], row[at + side + 1]});
+        out[static_cast<std::size_t>((c * half + y) * half + x)] =
+            std::max({map[at], map[at + 1], map[at + side], map[at + side + 1]});
       }
     }
   }
@@ -96,16 +70,31 @@ FeatureParams NetworkInputParams() {
   return p;
 }
 
-Eigen::VectorXf Network::Hidden(const std::vector<float>& maps) const {
-  const Eigen::Map<const Matrix> input(maps.data(), kChannels, kSide * kSide);
-  const Matrix first = Pool(Convolve(input, kSide, conv1, bias1), kSide);
-  const Matrix second = Pool(Convolve(first, kSide / 2, conv2, bias2), kSide / 2);
-  const Eigen::Map<const Eigen::VectorXf> flat(second.data(), second.size());
-  return ((dense1 * flat) + bias3).cwiseMax(0.0f);
+Eigen::VectorXf Network::Hidden(const std::vector<float>& maps, VectorWidth width) const {
+  const std::int32_t c1 = static_cast<std::int32_t>(conv1.rows()), c2 = static_cast<std::int32_t>(conv2.rows());
+  std::vector<float> first(static_cast<std::size_t>(c1 * kSide * kSide));
+  ConvolveRelu(width, maps.data(), kChannels, kSide, conv1.data(), bias1.data(), c1, first.data());
+  const std::vector<float> pooled = Pool(first, c1, kSide);
+  std::vector<float> second(static_cast<std::size_t>(c2 * (kSide / 2) * (kSide / 2)));
+  ConvolveRelu(width, pooled.data(), c1, kSide / 2, conv2.data(), bias2.data(), c2, second.data());
+  const std::vector<float> flat = Pool(second, c2, kSide / 2);
+  Eigen::VectorXf hidden(dense1.rows());
+  for (Eigen::Index h = 0; h < hidden.size(); ++h) {
+    const float sum = Dot(width, dense1.row(h).data(), flat.data(), static_cast<std::int32_t>(flat.size()));
+    hidden[h] = std::max(sum + bias3[h], 0.0f);
+  }
+  return hidden;
+}
+
+float Network::Logit(const Eigen::VectorXf& hidden, std::int32_t c, VectorWidth width) const {
+  return Dot(width, dense2.row(c).data(), hidden.data(), static_cast<std::int32_t>(hidden.size())) + bias4[c];
 }
 
 Eigen::VectorXf Network::LogProbabilities(const std::vector<float>& maps) const {
-  Eigen::VectorXf logits = dense2 * Hidden(maps) + bias4;
+  const VectorWidth width = BestVectorWidth();
+  const Eigen::VectorXf hidden = Hidden(maps, width);
+  Eigen::VectorXf logits(ClassCount());
+  for (std::int32_t c = 0; c < ClassCount(); ++c) logits[c] = Logit(hidden, c, width);
   const float top = logits.maxCoeff();
   const float total = std::log((logits.array() - top).exp().sum()) + top;
   return logits.array() - total;
@@ -206,6 +195,27 @@ bool ParseNetwork(const std::string& bytes, Network* network, std::string* error
   return true;
 }
 
+bool ParseNetworks(std::string_view bytes, std::vector<Network>* networks, std::string* error) {
+  std::vector<Network> parsed;
+  while (!bytes.empty()) {
+    Header h{};
+    if (bytes.size() < sizeof h) {
+      *error = "too short for a network header (" + std::to_string(bytes.size()) + " bytes)";
+      return false;
+    }
+    std::memcpy(&h, bytes.data(), sizeof h);
+    // ParseNetwork checks the payload's size against the sizes in the header.
+    const std::size_t length =
+        h.payloadBytes <= bytes.size() - sizeof h ? sizeof h + static_cast<std::size_t>(h.payloadBytes) : bytes.size();
+    Network n;
+    if (!ParseNetwork(std::string(bytes.substr(0, length)), &n, error)) return false;
+    parsed.push_back(std::move(n));
+    bytes.remove_prefix(length);
+  }
+  *networks = std::move(parsed);
+  return true;
+}
+
 bool LoadNetworkFile(const std::string& path, Network* network, std::string* error) {
   std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) {
@@ -218,6 +228,21 @@ bool LoadNetworkFile(const std::string& path, Network* network, std::string* err
     *error = path + ": " + why;
     return false;
   }
+  return true;
+}
+
+bool LoadNetworkFiles(const std::string& commaList, std::vector<Network>* networks, std::string* error) {
+  std::vector<Network> loaded;
+  for (std::size_t at = 0; at <= commaList.size();) {
+    std::size_t comma = commaList.find(',', at);
+    if (comma == std::string::npos) comma = commaList.size();
+    const std::string path = commaList.substr(at, comma - at);
+    at = comma + 1;
+    if (path.empty()) continue;
+    loaded.emplace_back();
+    if (!LoadNetworkFile(path, &loaded.back(), error)) return false;
+  }
+  *networks = std::move(loaded);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // A small convolutional network over the ink's direction maps, trained
-// offline (training/train_network.py) and run here with Eigen.
+// offline (training/train_network.py) and run here with the vector arithmetic
+// of network_arithmetic.h, whose results do not depend on the processor.
 //
 // Input: 8 direction maps of 16 x 16 (ExtractFeatures with
 // NetworkInputParams()). Layers: 3x3 convolution to c1 maps, ReLU, 2x2 max
@@ -14,11 +15,13 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <Eigen/Core>
 
 #include "engine/ours/features.h"
+#include "engine/ours/network_arithmetic.h"
 
 namespace lanjian::ours {
 
@@ -47,9 +50,9 @@ struct Network {
 
   std::int32_t ClassCount() const { return static_cast<std::int32_t>(characters.size()); }
   // The last hidden layer for the maps of one ink. Thread-safe.
-  Eigen::VectorXf Hidden(const std::vector<float>& maps) const;
+  Eigen::VectorXf Hidden(const std::vector<float>& maps, VectorWidth width = BestVectorWidth()) const;
   // Class c's score (its log-probability up to a constant the classes share).
-  float Logit(const Eigen::VectorXf& hidden, std::int32_t c) const { return dense2.row(c).dot(hidden) + bias4[c]; }
+  float Logit(const Eigen::VectorXf& hidden, std::int32_t c, VectorWidth width = BestVectorWidth()) const;
   // Log-probabilities of every class (all 6763 scores: the engine asks only
   // for its shortlist's). Thread-safe.
   Eigen::VectorXf LogProbabilities(const std::vector<float>& maps) const;
@@ -63,8 +66,13 @@ std::string SerializeNetwork(const Network& network);
 // Checks magic, version, feature settings, sizes, checksum and values; false
 // with a sentence in *error otherwise.
 bool ParseNetwork(const std::string& bytes, Network* network, std::string* error);
+// Network files one after another, as a model holds them; false with a
+// sentence in *error if any is not a whole, sound network.
+bool ParseNetworks(std::string_view bytes, std::vector<Network>* networks, std::string* error);
 // Reads and parses a network file (the training tools' input); false with
 // "<path>: <sentence>" in *error.
 bool LoadNetworkFile(const std::string& path, Network* network, std::string* error);
+// The network files of a comma-separated list, in its order.
+bool LoadNetworkFiles(const std::string& commaList, std::vector<Network>* networks, std::string* error);
 
 }  // namespace lanjian::ours

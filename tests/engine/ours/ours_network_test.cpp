@@ -15,16 +15,16 @@ namespace {
 
 constexpr int kSide = 16, kChannels = 8;
 
-Network TinyNetwork(const std::vector<char32_t>& characters) {
+Network RandomNetwork(const std::vector<char32_t>& characters, int c1, int c2, int hidden, unsigned seed) {
   Network n;
   n.characters = characters;
-  std::mt19937 rng(5);
+  std::mt19937 rng(seed);
   std::uniform_real_distribution<float> u(-0.5f, 0.5f);
   auto fill = [&](auto* m, int rows, int cols) {
     m->resize(rows, cols);
     for (Eigen::Index i = 0; i < m->size(); ++i) m->data()[i] = u(rng);
   };
-  const int c1 = 3, c2 = 4, hidden = 5, C = static_cast<int>(characters.size());
+  const int C = static_cast<int>(characters.size());
   fill(&n.conv1, c1, kChannels * 9);
   fill(&n.conv2, c2, c1 * 9);
   fill(&n.dense1, hidden, c2 * (kSide / 4) * (kSide / 4));
@@ -40,6 +40,8 @@ Network TinyNetwork(const std::vector<char32_t>& characters) {
   n.bias4 = b.row(0).transpose();
   return n;
 }
+
+Network TinyNetwork(const std::vector<char32_t>& characters) { return RandomNetwork(characters, 3, 4, 5, 5); }
 
 // The same layers written out loop by loop, as the training defines them.
 std::vector<float> Convolve(const std::vector<float>& in, int channels, int side, const Network::Matrix& w,
@@ -103,6 +105,42 @@ TEST(OursNetwork, MatchesTheLayersWrittenOutLoopByLoop) {
   ASSERT_EQ(got.size(), 4);
   for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[c], expected[c], 1e-4f) << c;
   EXPECT_NEAR(got.array().exp().sum(), 1.0f, 1e-5f);
+  for (VectorWidth width : {VectorWidth::k128, BestVectorWidth()}) {
+    const Eigen::VectorXf h = n.Hidden(maps, width);
+    for (int i = 0; i < hidden.size(); ++i) EXPECT_NEAR(h[i], hidden[i], 1e-4f) << i;
+  }
+}
+
+// Direction maps as inks give them: most cells empty.
+std::vector<float> SparseMaps(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> u(-1.5f, 2.0f);
+  std::vector<float> maps(kChannels * kSide * kSide);
+  for (float& v : maps) v = std::max(u(rng), 0.0f);
+  return maps;
+}
+
+// Both vector widths take every sum in the same order, so a reply cannot
+// depend on the processor: the results agree bit for bit, at the shipped
+// layer sizes and at sizes that leave part-filled tiles and blocks.
+TEST(OursNetwork, BothVectorWidthsGiveTheSameBits) {
+  if (BestVectorWidth() != VectorWidth::k256) GTEST_SKIP() << "this processor has no 256-bit vectors";
+  const std::vector<char32_t> classes = {U'一', U'二', U'三', U'十', U'人'};
+  const struct { int c1, c2, hidden; } sizes[] = {{48, 96, 256}, {3, 4, 5}, {7, 13, 33}};
+  for (const auto& s : sizes) {
+    const Network n = RandomNetwork(classes, s.c1, s.c2, s.hidden, 11);
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      const std::vector<float> maps = SparseMaps(seed);
+      const Eigen::VectorXf narrow = n.Hidden(maps, VectorWidth::k128), wide = n.Hidden(maps, VectorWidth::k256);
+      ASSERT_EQ(narrow.size(), s.hidden);
+      EXPECT_EQ(std::memcmp(narrow.data(), wide.data(), sizeof(float) * narrow.size()), 0) << s.c1 << " " << seed;
+      EXPECT_GT(narrow.cwiseAbs().maxCoeff(), 0.0f);
+      for (int c = 0; c < n.ClassCount(); ++c) {
+        const float a = n.Logit(narrow, c, VectorWidth::k128), b = n.Logit(narrow, c, VectorWidth::k256);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << c;
+      }
+    }
+  }
 }
 
 TEST(OursNetwork, RoundTripsAndRefusesBrokenFilesWithAClearSentence) {
@@ -154,7 +192,8 @@ TEST(OursNetwork, RoundTripsAndRefusesBrokenFilesWithAClearSentence) {
   }
 }
 
-// A model that carries a network for other characters is refused when written.
+// A model carries its networks, each for the model's characters (one for
+// others is refused when written), and the engine blends in their mean.
 TEST(OursNetwork, BelongsToItsModelsCharacters) {
   Model m;
   m.features.grid = 8;
@@ -171,30 +210,42 @@ TEST(OursNetwork, BelongsToItsModelsCharacters) {
   m.eigenvectors = RowMatrix::Identity(C * k, d);
   m.shortlist = 2;
   m.coarseDim = 2;
-  m.network = TinyNetwork({U'一', U'二', U'三'});
+  m.networks = {TinyNetwork({U'一', U'二', U'三'}), RandomNetwork({U'一', U'二', U'三'}, 5, 6, 7, 8)};
   std::string error;
   const std::string bytes = SerializeModel(m, &error);
   ASSERT_FALSE(bytes.empty()) << error;
   Model back;
   ASSERT_TRUE(ParseModel(bytes, &back, &error)) << error;
-  EXPECT_TRUE(back.HasNetwork());
-  EXPECT_EQ(SerializeNetwork(back.network), SerializeNetwork(m.network));
-  // The engine blends it in: a network that strongly favours another class
-  // than the discriminant's first puts that class first.
+  ASSERT_EQ(back.networks.size(), 2u);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(SerializeNetwork(back.networks[i]), SerializeNetwork(m.networks[i])) << i;
+  // A model cut inside its last network is refused, not read with one.
+  Model cut;
+  EXPECT_FALSE(ParseModel(bytes.substr(0, bytes.size() - 8), &cut, &error));
+
+  // The engine blends in the networks' mean: each favours another class
+  // than the discriminant's first, the first network more strongly, and the
+  // class it favours comes first; with the second alone, the second's does.
   const Ink ink = {{{0, 0}, {50, 0}}};
   Model plain = back;
-  plain.network = Network();
+  plain.networks.clear();
   const auto alone = MakeOursEngine(plain)->Recognize(ink, 10);
   ASSERT_EQ(alone.size(), 3u);
-  const int favoured = alone[0].character == U'三' ? 0 : 2;
+  int others[2], n = 0;
+  for (int c = 0; c < 3; ++c) {
+    if (back.characters[static_cast<std::size_t>(c)] != alone[0].character) others[n++] = c;
+  }
   Model favouring = back;
-  favouring.network.bias4[favoured] = 500;
+  favouring.networks[0].bias4[others[0]] = 500;
+  favouring.networks[1].bias4[others[1]] = 300;
   const auto blended = MakeOursEngine(favouring)->Recognize(ink, 10);
   ASSERT_EQ(blended.size(), 3u);
-  EXPECT_EQ(blended[0].character, favouring.characters[static_cast<std::size_t>(favoured)]);
-  EXPECT_NE(blended[0].character, alone[0].character);
+  EXPECT_EQ(blended[0].character, favouring.characters[static_cast<std::size_t>(others[0])]);
+  favouring.networks.erase(favouring.networks.begin());
+  const auto second = MakeOursEngine(favouring)->Recognize(ink, 10);
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(second[0].character, favouring.characters[static_cast<std::size_t>(others[1])]);
 
-  m.network = TinyNetwork({U'一', U'三', U'二'});
+  m.networks.push_back(TinyNetwork({U'一', U'三', U'二'}));
   EXPECT_TRUE(SerializeModel(m, &error).empty());
   EXPECT_NE(error.find("classes differ"), std::string::npos) << error;
 }
@@ -205,7 +256,7 @@ TEST(OursNetwork, TheShippedModelCarriesTheNetwork) {
   std::string error;
   ASSERT_TRUE(LoadModel(LANJIAN_OURS_MODEL, &m, &error)) << error;
   EXPECT_TRUE(m.HasNetwork());
-  EXPECT_EQ(m.network.characters, m.characters);
+  for (const Network& n : m.networks) EXPECT_EQ(n.characters, m.characters);
 }
 
 }  // namespace
