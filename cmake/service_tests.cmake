@@ -104,6 +104,7 @@ add_test(NAME service_page
          WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
 set_tests_properties(service_page PROPERTIES TIMEOUT 120 ENVIRONMENT
     "LANJIAN_RECOGNIZER=$<TARGET_FILE:lanjian-recognizer>;LANJIAN_OURS_MODEL=${ours_model_file}")
-# The committed network is the file its checksum was taken of.
+# The committed networks are the files their checksums were taken of.
 add_test(NAME ours_network_checksum COMMAND sha256sum --check --strict lanjian-ours.network.sha256
+                                            lanjian-ours-twelve-fonts.network.sha256
          WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}/training/data")

@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
   int shortlist = 0, coarse = 0, axes = -1;
   std::string networkPath;  // network files to put in the model
   double blend = -1;        // the discriminant's weight against the network
+  double lead = -1;         // the first network's lead that spares the others
   std::string engineList = "ours,zinnia", setList, fontList, fontSetList = "clean,natural,thinned";
   const OptionTable table = {
       TextOption("--model", "FILE", "our engine's model (default: the one the build trained)", &modelPath),
@@ -150,6 +151,8 @@ int main(int argc, char** argv) {
                  &networkPath),
       RealOption("--blend", "X", "the discriminant's weight against the network (default: the model's)", &blend, 0,
                  100),
+      RealOption("--lead", "X", "the first network's lead that spares the others (default: the model's)", &lead, 0,
+                 1e30),
   };
   int exitCode = 0;
   if (!ReadCommandLine("ours_benchmark", "[options]", table, argc, argv, &exitCode)) return exitCode;
@@ -195,6 +198,7 @@ int main(int argc, char** argv) {
           return 1;
         }
         if (blend >= 0) model.discriminantWeight = static_cast<float>(blend);
+        if (lead >= 0) model.confidentLead = static_cast<float>(lead);
         if (coarse > 0) model.coarseDim = std::min(coarse, model.ReducedDimension());
         if (axes >= 0 && axes < model.AxisCount()) {
           const int k = model.AxisCount();

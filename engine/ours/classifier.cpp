@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lanjian::ours {
 namespace {
@@ -14,6 +15,20 @@ bool Better(const Ranked& a, const Ranked& b) {
   if (aFinite != bFinite) return aFinite;
   if (aFinite && a.distance != b.distance) return a.distance < b.distance;
   return a.classIndex < b.classIndex;
+}
+
+// How far the best blended score leads the next.
+float Lead(const std::vector<Ranked>& ranked) {
+  float best = std::numeric_limits<float>::infinity(), next = best;
+  for (const Ranked& r : ranked) {
+    if (r.distance < best) {
+      next = best;
+      best = r.distance;
+    } else if (r.distance < next) {
+      next = r.distance;
+    }
+  }
+  return next - best;
 }
 
 }  // namespace
@@ -74,15 +89,23 @@ std::vector<Ranked> Classifier::Rank(const std::vector<float>& features, std::si
   std::vector<Ranked> ranked = Shortlist(y, std::max<std::size_t>(count, static_cast<std::size_t>(model_.shortlist)));
   // The network scores the shortlist only: its last layer is most of its
   // cost, and the classes share the softmax's constant.
-  const bool blend = maps && model_.HasNetwork();
-  std::vector<Eigen::VectorXf> hidden;
-  if (blend) {
-    for (const Network& network : model_.networks) hidden.push_back(network.Hidden(*maps));
-  }
   Eigen::VectorXf diff(y.size()), along(model_.AxisCount());
-  for (Ranked& r : ranked) {
-    r.distance = Discriminant(r.classIndex, y, &diff, &along);
-    if (blend) r.distance = model_.discriminantWeight * r.distance - MeanLogit(hidden, r.classIndex);
+  std::vector<float> discriminant(ranked.size());
+  for (std::size_t i = 0; i < ranked.size(); ++i) {
+    discriminant[i] = Discriminant(ranked[i].classIndex, y, &diff, &along);
+    ranked[i].distance = discriminant[i];
+  }
+  if (maps && model_.HasNetwork()) {
+    // The first network alone, then all of them unless its choice already
+    // leads by model_.confidentLead: most inks are read at one network's cost.
+    std::vector<Eigen::VectorXf> hidden = {model_.networks[0].Hidden(*maps)};
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t i = 0; i < ranked.size(); ++i) {
+        ranked[i].distance = model_.discriminantWeight * discriminant[i] - MeanLogit(hidden, ranked[i].classIndex);
+      }
+      if (pass == 1 || model_.networks.size() == 1 || Lead(ranked) >= model_.confidentLead) break;
+      for (std::size_t n = 1; n < model_.networks.size(); ++n) hidden.push_back(model_.networks[n].Hidden(*maps));
+    }
   }
   std::sort(ranked.begin(), ranked.end(), Better);
   if (ranked.size() > count) ranked.resize(count);

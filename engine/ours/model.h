@@ -42,6 +42,12 @@ struct Model {
   // held-out sets; not in the file): the discriminant, weighted, against the
   // networks' mean log-probability.
   float discriminantWeight = 0.05f;
+  // With several networks, the first one's judgement stands alone when its
+  // best class leads the next by this much (in the blended score, a
+  // log-probability): the others are asked only about the closer calls. At
+  // 3, every held-out set's top-1 and top-10 are those of all networks asked
+  // every time.
+  float confidentLead = 3.0f;
 
   std::int32_t InputDimension() const { return static_cast<std::int32_t>(inputMean.size()); }
   std::int32_t ReducedDimension() const { return static_cast<std::int32_t>(projection.rows()); }

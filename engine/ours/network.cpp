@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::int32_t kChannels = 8;  // direction maps
 constexpr std::int32_t kSide = 16;     // cells per side of each map
+// Both convolutions' maps (16 and 8 cells a side) fill whole vectors.
+static_assert(kSide % 16 == 0, "ConvolveRelu wants sides that are multiples of 8");
 
 struct Header {
   char magic[8];

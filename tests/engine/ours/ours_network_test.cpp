@@ -245,6 +245,25 @@ TEST(OursNetwork, BelongsToItsModelsCharacters) {
   ASSERT_EQ(second.size(), 3u);
   EXPECT_EQ(second[0].character, favouring.characters[static_cast<std::size_t>(others[1])]);
 
+  // The first network's choice stands alone when it leads by the model's
+  // margin; a closer call asks the second, whose stronger view then wins.
+  const struct {
+    float firstFavours, secondFavours;
+    int winner;
+  } calls[] = {{back.confidentLead + 2, 100, 0}, {back.confidentLead - 2, 100, 1}};
+  for (const auto& call : calls) {
+    Model model = back;
+    model.networks[0].bias4.setZero();
+    model.networks[0].dense2.setZero();
+    model.networks[1].bias4.setZero();
+    model.networks[1].dense2.setZero();
+    model.networks[0].bias4[others[0]] = call.firstFavours;
+    model.networks[1].bias4[others[1]] = call.secondFavours;
+    const auto got = MakeOursEngine(model)->Recognize(ink, 10);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].character, model.characters[static_cast<std::size_t>(others[call.winner])]) << call.firstFavours;
+  }
+
   m.networks.push_back(TinyNetwork({U'一', U'三', U'二'}));
   EXPECT_TRUE(SerializeModel(m, &error).empty());
   EXPECT_NE(error.find("classes differ"), std::string::npos) << error;
