@@ -24,7 +24,7 @@ struct TrainOptions {
   std::int32_t reducedDim = 128;  // LDA dimensions kept
   std::int32_t axisCount = 12;    // principal axes per class
   std::int32_t shortlist = 200;   // classes the first pass hands on
-  std::int32_t coarseDim = 40;    // leading dimensions the first pass compares
+  std::int32_t coarseDim = 80;    // leading dimensions the first pass compares
   double shrink = 0.2;            // class covariance pulled this far toward the pooled one
   double residualScale = 1.0;     // variance off the axes, relative to the classes' average
   std::vector<char32_t> common;   // characters written often (GB2312 level 1)
