@@ -96,15 +96,18 @@ std::vector<Ranked> Classifier::Rank(const std::vector<float>& features, std::si
     ranked[i].distance = discriminant[i];
   }
   if (maps && model_.HasNetwork()) {
-    // The first network alone, then all of them unless its choice already
-    // leads by model_.confidentLead: most inks are read at one network's cost.
     std::vector<Eigen::VectorXf> hidden = {model_.networks[0].Hidden(*maps)};
-    for (int pass = 0; pass < 2; ++pass) {
+    auto blend = [&] {
       for (std::size_t i = 0; i < ranked.size(); ++i) {
         ranked[i].distance = model_.discriminantWeight * discriminant[i] - MeanLogit(hidden, ranked[i].classIndex);
       }
-      if (pass == 1 || model_.networks.size() == 1 || Lead(ranked) >= model_.confidentLead) break;
+    };
+    blend();
+    // The other networks are asked only when the first one's choice leads
+    // by less than confidentLead: most inks are read at one network's cost.
+    if (model_.networks.size() > 1 && !(Lead(ranked) >= model_.confidentLead)) {
       for (std::size_t n = 1; n < model_.networks.size(); ++n) hidden.push_back(model_.networks[n].Hidden(*maps));
+      blend();
     }
   }
   std::sort(ranked.begin(), ranked.end(), Better);
