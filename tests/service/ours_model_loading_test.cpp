@@ -12,6 +12,8 @@
 #include "tests/service/support/child_process.h"
 
 #ifdef LANJIAN_HAVE_OURS_ENGINE
+#include "engine/ours/model.h"
+
 namespace lanjian {
 namespace {
 
@@ -19,7 +21,7 @@ namespace {
 std::string HeaderClaiming(std::uint64_t payloadBytes) {
   std::string header(80, '\0');
   std::memcpy(header.data(), "LJOURSMD", 8);
-  const std::uint32_t version = 4, headerBytes = 80;  // the current model version
+  const std::uint32_t version = ours::kModelVersion, headerBytes = 80;
   std::memcpy(header.data() + 8, &version, 4);
   std::memcpy(header.data() + 12, &headerBytes, 4);
   std::memcpy(header.data() + 64, &payloadBytes, 8);
