@@ -163,6 +163,17 @@ Option Switch(std::string name, std::string help, bool* target) {
           }};
 }
 
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t comma = text.find(',', at);
+    if (comma == std::string::npos) comma = text.size();
+    if (comma > at) parts.push_back(text.substr(at, comma - at));
+    at = comma + 1;
+  }
+  return parts;
+}
+
 Option TextOption(std::string name, std::string valueName, std::string help, std::string* target) {
   return {std::move(name), std::move(valueName), std::move(help), [target](const std::string& value, std::string* why) {
             if (value.empty()) {

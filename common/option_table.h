@@ -53,6 +53,9 @@ bool ReadWholeNumber(const std::string& text, long long lo, long long hi, long l
 // within [lo, hi]; no leading space, hex, "inf" or "nan".
 bool ReadRealNumber(const std::string& text, double lo, double hi, double* value);
 
+// The parts of a comma-separated value ("a.jsonl,b.jsonl"), empty ones left out.
+std::vector<std::string> SplitList(const std::string& text);
+
 // Table rows for the common kinds of value.
 Option Switch(std::string name, std::string help, bool* target);
 Option TextOption(std::string name, std::string valueName, std::string help, std::string* target);

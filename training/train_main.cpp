@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<ours::Network> networks;
-  if (!ours::LoadNetworkFiles(networkFiles, &networks, &error)) {
+  if (!ours::LoadNetworkFiles(SplitList(networkFiles), &networks, &error)) {
     std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
     return 1;
   }

@@ -18,7 +18,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -43,16 +42,6 @@ namespace {
 
 using namespace lanjian;
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  std::string part;
-  while (std::getline(in, part, ',')) {
-    if (!part.empty()) parts.push_back(part);
-  }
-  return parts;
-}
 
 // The ten best characters for one ink, through the protocol or directly.
 std::vector<char32_t> Recognise(const Engine& engine, const Ink& ink, bool direct) {
@@ -156,9 +145,9 @@ int main(int argc, char** argv) {
   };
   int exitCode = 0;
   if (!ReadCommandLine("ours_benchmark", "[options]", table, argc, argv, &exitCode)) return exitCode;
-  const std::vector<std::string> engineNames = Split(engineList);
-  if (!setList.empty()) sets = Split(setList);
-  const std::vector<std::string> fontFiles = Split(fontList), fontSets = Split(fontSetList);
+  const std::vector<std::string> engineNames = SplitList(engineList);
+  if (!setList.empty()) sets = SplitList(setList);
+  const std::vector<std::string> fontFiles = SplitList(fontList), fontSets = SplitList(fontSetList);
 
   std::string error;
   if (!dataset::Gb2312Available(&error)) {
@@ -193,7 +182,7 @@ int main(int argc, char** argv) {
           }
         }
         if (shortlist > 0) model.shortlist = shortlist;
-        if (!networkPath.empty() && !ours::LoadNetworkFiles(networkPath, &model.networks, &error)) {
+        if (!networkPath.empty() && !ours::LoadNetworkFiles(SplitList(networkPath), &model.networks, &error)) {
           std::fprintf(stderr, "%s\n", error.c_str());
           return 1;
         }

@@ -45,8 +45,7 @@ struct Model {
   // With several networks, the first one's judgement stands alone when its
   // best class leads the next by this much (in the blended score, a
   // log-probability): the others are asked only about the closer calls. At
-  // 3, every held-out set's top-1 and top-10 are those of all networks asked
-  // every time.
+  // 3, every held-out set's top-1 is that of all networks asked every time.
   float confidentLead = 3.0f;
 
   std::int32_t InputDimension() const { return static_cast<std::int32_t>(inputMean.size()); }

@@ -233,16 +233,10 @@ bool LoadNetworkFile(const std::string& path, Network* network, std::string* err
   return true;
 }
 
-bool LoadNetworkFiles(const std::string& commaList, std::vector<Network>* networks, std::string* error) {
-  std::vector<Network> loaded;
-  for (std::size_t at = 0; at <= commaList.size();) {
-    std::size_t comma = commaList.find(',', at);
-    if (comma == std::string::npos) comma = commaList.size();
-    const std::string path = commaList.substr(at, comma - at);
-    at = comma + 1;
-    if (path.empty()) continue;
-    loaded.emplace_back();
-    if (!LoadNetworkFile(path, &loaded.back(), error)) return false;
+bool LoadNetworkFiles(const std::vector<std::string>& paths, std::vector<Network>* networks, std::string* error) {
+  std::vector<Network> loaded(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!LoadNetworkFile(paths[i], &loaded[i], error)) return false;
   }
   *networks = std::move(loaded);
   return true;

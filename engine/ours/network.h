@@ -72,7 +72,7 @@ bool ParseNetworks(std::string_view bytes, std::vector<Network>* networks, std::
 // Reads and parses a network file (the training tools' input); false with
 // "<path>: <sentence>" in *error.
 bool LoadNetworkFile(const std::string& path, Network* network, std::string* error);
-// The network files of a comma-separated list, in its order.
-bool LoadNetworkFiles(const std::string& commaList, std::vector<Network>* networks, std::string* error);
+// The network files at these paths, in their order.
+bool LoadNetworkFiles(const std::vector<std::string>& paths, std::vector<Network>* networks, std::string* error);
 
 }  // namespace lanjian::ours

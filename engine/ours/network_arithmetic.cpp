@@ -53,6 +53,10 @@ float AddPartialSums(const float sums[kPartialSums]) {
   return level[0];
 }
 
+// Convolve128 and Convolve256 are the same loop in two vector widths. They
+// are written out twice because the 256-bit one must be compiled for AVX2 on
+// its own (target attribute) while the rest of the file stays SSE2, and
+// intrinsics cannot be shared through a template across that boundary.
 void Convolve128(const float* padded, std::int32_t inMaps, std::int32_t side, const float* weights, const float* bias,
                  std::int32_t outMaps, float* out) {
   const std::int32_t stride = side + 2, area = stride * stride, perMap = inMaps * 9, cells = side * side;

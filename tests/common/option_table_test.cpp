@@ -155,5 +155,15 @@ TEST(OptionTable, ProgramsStopWithZeroAfterHelpAndTwoAfterABadCommandLine) {
             "  --help    show this help and exit\n");
 }
 
+TEST(OptionTable, SplitsCommaSeparatedValuesLeavingOutEmptyParts) {
+  const struct {
+    const char* text;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"", {}}, {",", {}}, {"a.jsonl", {"a.jsonl"}}, {"a,b", {"a", "b"}}, {",a,,b,", {"a", "b"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitList(c.text), c.parts) << c.text;
+}
+
 }  // namespace
 }  // namespace lanjian
