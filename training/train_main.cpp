@@ -1,7 +1,8 @@
 // lanjian-train-ours: writes the model file of our recogniser
 // (lanjian-train-ours --help lists the options). --network puts network files
 // (training/train_network.py) in the model; each must have been trained for
-// the same characters.
+// the same characters. The first one's last layer is also factored for the
+// network shortlist (--network-shortlist, --shortlist-rank).
 //
 // The same arguments give the same file, byte for byte, whatever --threads is.
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "training/dataset/gb2312.h"
 #include "training/dataset/hanzi_data.h"
 #include "common/option_table.h"
+#include "training/network_shortlist.h"
 #include "training/trainer.h"
 
 namespace {
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
   using namespace lanjian;
   train::TrainOptions options;
   std::string out, data = dataset::DefaultHanziDataDir(), chars = "gb2312", fontFiles, networkFiles;
+  std::int32_t networkShortlist = 30, shortlistRank = 64;
   const OptionTable table = {
       TextOption("--out", "FILE", "the model file to write (required)", &out),
       TextOption("--data", "DIR", "the hanzi-writer-data folder (default: the one the build installed)", &data),
@@ -60,6 +63,11 @@ int main(int argc, char** argv) {
       TextOption("--network", "FILE,FILE",
                  "networks from training/train_network.py to put in the model (their judgements are averaged)",
                  &networkFiles),
+      WholeOption("--network-shortlist", "N",
+                  "the first network's best classes that join the shortlist (default 30; 0: none)", &networkShortlist,
+                  0, 65536),
+      WholeOption("--shortlist-rank", "N", "dimensions of the first network's layer that picks them (default 64)",
+                  &shortlistRank, 1, 4096),
   };
   int exitCode = 0;
   if (!ReadCommandLine(kProgram, kSynopsis, table, argc, argv, &exitCode)) return exitCode;
@@ -128,8 +136,12 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
       },
       &model, &error);
-  if (ok) model.networks = std::move(networks);  // SaveModel checks again that the classes agree
-  if (!ok || !ours::SaveModel(model, out, &error)) {
+  bool saved = ok;
+  if (ok && !networks.empty()) {
+    model.networks = std::move(networks);  // SaveModel checks again that the classes agree
+    if (networkShortlist > 0) saved = train::FactorNetworkShortlist(shortlistRank, networkShortlist, &model, &error);
+  }
+  if (!saved || !ours::SaveModel(model, out, &error)) {
     std::fprintf(stderr, "lanjian-train-ours: %s\n", error.c_str());
     return 1;
   }

@@ -28,6 +28,7 @@
 #include "training/dataset/hanzi_data.h"
 #include "training/dataset/pad_ink.h"
 #include "training/dataset/held_out_inks.h"
+#include "training/network_shortlist.h"
 #include "engine/ours/classifier.h"
 #include "engine/ours/features.h"
 #include "engine/ours/ours_engine.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
   std::string errorsPath;
   // Variants of the model tried without training again.
   double residualScale = 1, rarePenalty = -1;
-  int shortlist = 0, coarse = 0, axes = -1;
+  int shortlist = 0, coarse = 0, axes = -1, networkShortlist = -1;
   std::string networkPath;  // network files to put in the model
   double blend = -1;        // the discriminant's weight against the network
   double lead = -1;         // the first network's lead that spares the others
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
       RealOption("--rare-penalty", "X", "penalty of characters outside level 1 (default: the model's)", &rarePenalty, 0,
                  1000),
       WholeOption("--shortlist", "N", "classes the first pass keeps (default: the model's)", &shortlist, 1, 100000),
+      WholeOption("--network-shortlist", "N",
+                  "the network's best classes that join the shortlist (default: the model's)", &networkShortlist, 0,
+                  100000),
       WholeOption("--coarse", "N", "dimensions of the first pass (default: the model's)", &coarse, 1, 4096),
       WholeOption("--axes", "N", "principal axes per class, at most the model's (default: all)", &axes, 0, 4096),
       TextOption("--fonts", "FILE,FILE", "glyph skeletons of other fonts (training/font_skeletons.py)", &fontList),
@@ -182,9 +186,16 @@ int main(int argc, char** argv) {
           }
         }
         if (shortlist > 0) model.shortlist = shortlist;
-        if (!networkPath.empty() && !ours::LoadNetworkFiles(SplitList(networkPath), &model.networks, &error)) {
-          std::fprintf(stderr, "%s\n", error.c_str());
-          return 1;
+        if (networkShortlist >= 0 && model.ShortlistRank() > 0) model.networkShortlist = networkShortlist;
+        if (!networkPath.empty()) {
+          // Other networks: the shortlist's factors come from the new first one.
+          const std::int32_t rank = model.ShortlistRank() > 0 ? model.ShortlistRank() : 64;
+          const std::int32_t classes = model.ShortlistRank() > 0 ? model.networkShortlist : 30;
+          if (!ours::LoadNetworkFiles(SplitList(networkPath), &model.networks, &error) ||
+              !train::FactorNetworkShortlist(rank, classes, &model, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+          }
         }
         if (blend >= 0) model.discriminantWeight = static_cast<float>(blend);
         if (lead >= 0) model.confidentLead = static_cast<float>(lead);

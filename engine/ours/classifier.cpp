@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/ours/network_arithmetic.h"
+
 namespace lanjian::ours {
 namespace {
 
@@ -83,10 +85,40 @@ float Classifier::MeanLogit(const std::vector<Eigen::VectorXf>& hidden, std::int
   return sum / static_cast<float>(hidden.size());
 }
 
+void Classifier::JoinNetworkShortlist(const Eigen::VectorXf& hidden, std::vector<Ranked>* ranked) const {
+  const std::int32_t r = model_.ShortlistRank(), C = model_.ClassCount();
+  const std::size_t wanted = static_cast<std::size_t>(std::min(model_.networkShortlist, C));
+  if (r == 0 || wanted == 0) return;
+  const VectorWidth width = BestVectorWidth();
+  std::vector<float> reduced(static_cast<std::size_t>(r));
+  for (std::int32_t i = 0; i < r; ++i) {
+    reduced[static_cast<std::size_t>(i)] =
+        Dot(width, model_.shortlistBasis.row(i).data(), hidden.data(), static_cast<std::int32_t>(hidden.size()));
+  }
+  std::vector<float> sums(static_cast<std::size_t>(C));
+  SumScaledRows(width, model_.shortlistWeights.data(), reduced.data(), r, C, sums.data());
+  const Eigen::VectorXf& bias = model_.networks[0].bias4;
+  std::vector<Ranked> scores(static_cast<std::size_t>(C));
+  for (std::int32_t c = 0; c < C; ++c)
+    scores[static_cast<std::size_t>(c)] = {c, -(sums[static_cast<std::size_t>(c)] + bias[c])};
+  // Which classes join, not their order, matters: the ranking comes later.
+  std::nth_element(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(wanted - 1), scores.end(), Better);
+  std::vector<bool> listed(static_cast<std::size_t>(C));
+  for (const Ranked& x : *ranked) listed[static_cast<std::size_t>(x.classIndex)] = true;
+  for (std::size_t i = 0; i < wanted; ++i) {
+    if (!listed[static_cast<std::size_t>(scores[i].classIndex)]) ranked->push_back({scores[i].classIndex, 0.0f});
+  }
+}
+
 std::vector<Ranked> Classifier::Rank(const std::vector<float>& features, std::size_t count,
                                      const std::vector<float>* maps) const {
   const Eigen::VectorXf y = Reduce(features);
   std::vector<Ranked> ranked = Shortlist(y, std::max<std::size_t>(count, static_cast<std::size_t>(model_.shortlist)));
+  std::vector<Eigen::VectorXf> hidden;
+  if (maps && model_.HasNetwork()) {
+    hidden.push_back(model_.networks[0].Hidden(*maps));
+    JoinNetworkShortlist(hidden[0], &ranked);
+  }
   // The network scores the shortlist only: its last layer is most of its
   // cost, and the classes share the softmax's constant.
   Eigen::VectorXf diff(y.size()), along(model_.AxisCount());
@@ -95,8 +127,7 @@ std::vector<Ranked> Classifier::Rank(const std::vector<float>& features, std::si
     discriminant[i] = Discriminant(ranked[i].classIndex, y, &diff, &along);
     ranked[i].distance = discriminant[i];
   }
-  if (maps && model_.HasNetwork()) {
-    std::vector<Eigen::VectorXf> hidden = {model_.networks[0].Hidden(*maps)};
+  if (!hidden.empty()) {
     auto blend = [&] {
       for (std::size_t i = 0; i < ranked.size(); ++i) {
         ranked[i].distance = model_.discriminantWeight * discriminant[i] - MeanLogit(hidden, ranked[i].classIndex);

@@ -1,8 +1,9 @@
 // Ranking of the classes for one feature vector: Euclidean distance to the
 // class means in the reduced space picks a shortlist, a modified quadratic
 // discriminant (each class's own principal axes, the rest of its spread taken
-// as even) orders it. With a network in the model, the network's score of each
-// shortlisted class is blended into the order.
+// as even) orders it. With a network in the model, the network's own best
+// guesses join the shortlist, and its score of each shortlisted class is
+// blended into the order.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -36,6 +37,10 @@ class Classifier {
   // Scratch vectors come from the caller so that ranking allocates once.
   float Discriminant(std::int32_t c, const Eigen::VectorXf& reduced, Eigen::VectorXf* diff,
                      Eigen::VectorXf* along) const;
+  // Appends the classes among the first network's networkShortlist best (by
+  // the model's factored last layer) that the first pass left out, for the
+  // full scoring to judge.
+  void JoinNetworkShortlist(const Eigen::VectorXf& hidden, std::vector<Ranked>* ranked) const;
   // The networks' mean score for class c, from each one's last hidden layer.
   float MeanLogit(const std::vector<Eigen::VectorXf>& hidden, std::int32_t c) const;
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <limits>
 
+#include <Eigen/Core>
+
 #include "common/utf8.h"
 
 namespace lanjian::ours {
@@ -32,18 +34,26 @@ struct Header {
   StoredFeatureParams features;
   std::int32_t inputDim, reducedDim, classCount, axisCount, shortlist;
   std::int32_t coarseDim;
+  std::int32_t shortlistRank, shortlistWidth, networkShortlist;
+  std::int32_t reserved;
   std::uint64_t payloadBytes;
   std::uint64_t checksum;
 };
-static_assert(sizeof(Header) == 80 && offsetof(Header, version) == 8 && offsetof(Header, inputDim) == 40 &&
-              offsetof(Header, payloadBytes) == 64 && offsetof(Header, checksum) == 72);
+static_assert(sizeof(Header) == 96 && offsetof(Header, version) == 8 && offsetof(Header, inputDim) == 40 &&
+              offsetof(Header, shortlistRank) == 64 && offsetof(Header, payloadBytes) == 80 &&
+              offsetof(Header, checksum) == 88);
 
 constexpr std::int32_t kMaxDimension = 4096;
 constexpr std::int32_t kMaxClasses = 65536;
 
-std::uint64_t PayloadFloats(std::int64_t D, std::int64_t d, std::int64_t C, std::int64_t k) {
-  return static_cast<std::uint64_t>(D + d * D + C * d + C * k + 2 * C + C * k * d);
+// The arrays before the networks: 32-bit values but for the eigenvectors' halves.
+std::uint64_t ArrayBytes(std::int64_t D, std::int64_t d, std::int64_t C, std::int64_t k, std::int64_t r,
+                         std::int64_t width) {
+  return static_cast<std::uint64_t>(4 * (C + D + d * D + C * d + C * k + 2 * C + C * r + r * width) + 2 * C * k * d);
 }
+
+std::uint16_t HalfBits(float value) { return Eigen::numext::bit_cast<std::uint16_t>(Eigen::half(value)); }
+float HalfValue(std::uint16_t bits) { return static_cast<float>(Eigen::numext::bit_cast<Eigen::half>(bits)); }
 
 std::uint64_t Checksum(const std::string& file) {
   return FileChecksum(file, offsetof(Header, checksum), sizeof(Header));
@@ -69,14 +79,20 @@ std::uint64_t Fnv1a64(const char* data, std::size_t size, std::uint64_t hash) {
 
 std::string SerializeModel(const Model& m, std::string* error) {
   const std::int64_t D = m.InputDimension(), d = m.ReducedDimension(), C = m.ClassCount(), k = m.AxisCount();
+  const std::int64_t r = m.ShortlistRank(), width = m.shortlistBasis.cols();
   if (D != m.features.Dimension() || m.projection.cols() != D || m.means.rows() != C || m.means.cols() != d ||
       m.eigenvalues.rows() != C || m.residual.size() != C || m.eigenvectors.rows() != C * k ||
-      m.eigenvectors.cols() != d || m.penalty.size() != C) {
+      m.eigenvectors.cols() != d || m.penalty.size() != C || m.shortlistWeights.rows() != r ||
+      m.shortlistWeights.cols() != (r > 0 ? C : 0)) {
     *error = "model arrays disagree in size";
     return {};
   }
+  if (r > 0 && (!m.HasNetwork() || width != m.networks[0].dense1.rows())) {
+    *error = "the network shortlist's basis does not fit the first network";
+    return {};
+  }
   std::string payload;
-  payload.reserve(PayloadFloats(D, d, C, k) * 4);
+  payload.reserve(ArrayBytes(D, d, C, k, r, width));
   std::vector<std::uint32_t> chars(m.characters.begin(), m.characters.end());
   AppendRaw(&payload, chars.data(), chars.size());
   AppendRaw(&payload, m.inputMean.data(), static_cast<std::size_t>(D));
@@ -85,7 +101,11 @@ std::string SerializeModel(const Model& m, std::string* error) {
   AppendRaw(&payload, m.eigenvalues.data(), static_cast<std::size_t>(C * k));
   AppendRaw(&payload, m.residual.data(), static_cast<std::size_t>(C));
   AppendRaw(&payload, m.penalty.data(), static_cast<std::size_t>(C));
-  AppendRaw(&payload, m.eigenvectors.data(), static_cast<std::size_t>(C * k * d));
+  std::vector<std::uint16_t> halves(static_cast<std::size_t>(C * k * d));
+  std::transform(m.eigenvectors.data(), m.eigenvectors.data() + halves.size(), halves.begin(), HalfBits);
+  AppendRaw(&payload, halves.data(), halves.size());
+  AppendRaw(&payload, m.shortlistWeights.data(), static_cast<std::size_t>(C * r));
+  AppendRaw(&payload, m.shortlistBasis.data(), static_cast<std::size_t>(r * width));
   for (const Network& network : m.networks) {
     if (network.characters != m.characters) {
       *error = "the network's classes differ from the model's";
@@ -105,6 +125,9 @@ std::string SerializeModel(const Model& m, std::string* error) {
   h.axisCount = static_cast<std::int32_t>(k);
   h.shortlist = m.shortlist;
   h.coarseDim = m.coarseDim;
+  h.shortlistRank = static_cast<std::int32_t>(r);
+  h.shortlistWidth = static_cast<std::int32_t>(width);
+  h.networkShortlist = m.networkShortlist;
   h.payloadBytes = payload.size();
   std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
   bytes += payload;
@@ -149,23 +172,27 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
   m.features = h.features.Params();
   m.shortlist = h.shortlist;
   m.coarseDim = h.coarseDim;
+  m.networkShortlist = h.networkShortlist;
   const std::int64_t D = h.inputDim, d = h.reducedDim, C = h.classCount, k = h.axisCount;
+  const std::int64_t r = h.shortlistRank, width = h.shortlistWidth;
   if (!m.features.Valid() || D != m.features.Dimension() || D > kMaxDimension || d < 1 || d > D || C < 1 ||
-      C > kMaxClasses || k < 0 || k >= d || h.shortlist < 1 || h.coarseDim < 1 || h.coarseDim > d) {
+      C > kMaxClasses || k < 0 || k >= d || h.shortlist < 1 || h.coarseDim < 1 || h.coarseDim > d || r < 0 ||
+      width < 0 || width > kMaxDimension || r > width || (r == 0) != (width == 0) || h.networkShortlist < 0 ||
+      h.networkShortlist > C || (h.networkShortlist > 0 && r == 0) || h.reserved != 0) {
     *error = "model header holds impossible sizes";
     return false;
   }
-  const std::uint64_t expected = PayloadFloats(D, d, C, k) * 4 + static_cast<std::uint64_t>(C) * 4;
+  const std::uint64_t expected = ArrayBytes(D, d, C, k, r, width);
   // Anything after the arrays is the networks.
   if (h.payloadBytes < expected) {
     *error = "model header's payload size disagrees with its dimensions";
     return false;
   }
   const char* p = bytes.data() + sizeof h;
-  auto take = [&p](void* dst, std::size_t count) {
+  auto take = [&p](void* dst, std::size_t count, std::size_t bytesEach = 4) {
     if (count == 0) return;  // an empty array has no storage to copy into
-    std::memcpy(dst, p, count * 4);
-    p += count * 4;
+    std::memcpy(dst, p, count * bytesEach);
+    p += count * bytesEach;
   };
   std::vector<std::uint32_t> chars(static_cast<std::size_t>(C));
   take(chars.data(), chars.size());
@@ -181,8 +208,14 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
   take(m.residual.data(), static_cast<std::size_t>(C));
   m.penalty.resize(C);
   take(m.penalty.data(), static_cast<std::size_t>(C));
+  std::vector<std::uint16_t> halves(static_cast<std::size_t>(C * k * d));
+  take(halves.data(), halves.size(), 2);
   m.eigenvectors.resize(C * k, d);
-  take(m.eigenvectors.data(), static_cast<std::size_t>(C * k * d));
+  std::transform(halves.begin(), halves.end(), m.eigenvectors.data(), HalfValue);
+  m.shortlistWeights.resize(r, r > 0 ? C : 0);
+  take(m.shortlistWeights.data(), static_cast<std::size_t>(m.shortlistWeights.size()));
+  m.shortlistBasis.resize(r, width);
+  take(m.shortlistBasis.data(), static_cast<std::size_t>(r * width));
 
   for (std::uint32_t c : chars) {
     if (!StorableCharacter(c)) {
@@ -205,10 +238,15 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
       }
     }
   }
+  if (r > 0 && (!m.HasNetwork() || width != m.networks[0].dense1.rows())) {
+    *error = "model's network shortlist does not fit its first network";
+    return false;
+  }
   if (!AllWithinBound(m.inputMean.data(), D) || !AllWithinBound(m.projection.data(), d * D) ||
       !AllWithinBound(m.means.data(), C * d) || !AllWithinBound(m.eigenvectors.data(), C * k * d) ||
       !AllWithinBound(m.eigenvalues.data(), C * k) || !AllWithinBound(m.residual.data(), C) ||
-      !AllWithinBound(m.penalty.data(), C) || !(m.eigenvalues.array() >= kMinStoredVariance).all() ||
+      !AllWithinBound(m.penalty.data(), C) || !AllWithinBound(m.shortlistWeights.data(), C * r) ||
+      !AllWithinBound(m.shortlistBasis.data(), r * width) || !(m.eigenvalues.array() >= kMinStoredVariance).all() ||
       !(m.residual.array() >= kMinStoredVariance).all()) {
     *error =
         "model holds values that are not finite or too large to score with (beyond ±1000), or variances below 0.001";

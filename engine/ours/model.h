@@ -5,8 +5,10 @@
 //
 // File layout (little-endian): a fixed header with magic, version, sizes and a
 // 64-bit FNV-1a checksum of the header and the payload, then the payload
-// arrays in the order of the fields below, 32-bit each, and the networks' own
-// files (network.h), one after another, to the end of the payload.
+// arrays in the order of the fields below, 32-bit floats each except the
+// eigenvectors, which are IEEE half floats (16-bit: half the file, and no
+// ranking measured moved), and the networks' own files (network.h), one after
+// another, to the end of the payload.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -33,7 +35,16 @@ struct Model {
   RowMatrix eigenvalues;             // C x k, largest first
   Eigen::VectorXf residual;          // C: variance assumed off the k axes
   Eigen::VectorXf penalty;           // C: added to the final distance (rarer characters)
-  RowMatrix eigenvectors;            // (C * k) x d, class c's axes in rows c*k ...
+  RowMatrix eigenvectors;            // (C * k) x d, class c's axes in rows c*k ...; halves in the file
+  // The first network's last layer in r dimensions (its leading singular
+  // directions): shortlistWeights^T * (shortlistBasis * hidden) plus the
+  // layer's biases approximates every class's score for a fraction of the
+  // layer's cost. The networkShortlist best classes by it join the first
+  // pass's shortlist, which misses the right class most often on the hasty
+  // inks the network reads best. Empty (and networkShortlist 0) without.
+  RowMatrix shortlistWeights;  // r x C: the classes' weights on each direction
+  RowMatrix shortlistBasis;    // r x the first network's hidden size
+  std::int32_t networkShortlist = 0;
   // Networks trained apart, each for the same classes in the same order,
   // their log-probabilities averaged; none in models without them.
   std::vector<Network> networks;
@@ -53,6 +64,7 @@ struct Model {
   std::int32_t ClassCount() const { return static_cast<std::int32_t>(characters.size()); }
   std::int32_t AxisCount() const { return static_cast<std::int32_t>(eigenvalues.cols()); }
   bool HasNetwork() const { return !networks.empty(); }
+  std::int32_t ShortlistRank() const { return static_cast<std::int32_t>(shortlistBasis.rows()); }
 };
 
 // The smallest variance a model may hold (the trained ones are above 0.5);
@@ -60,7 +72,7 @@ struct Model {
 inline constexpr float kMinStoredVariance = 1e-3f;
 
 inline constexpr char kModelMagic[8] = {'L', 'J', 'O', 'U', 'R', 'S', 'M', 'D'};
-inline constexpr std::uint32_t kModelVersion = 5;
+inline constexpr std::uint32_t kModelVersion = 6;
 
 // The model as file bytes; empty with *error if the model's sizes disagree.
 std::string SerializeModel(const Model& model, std::string* error);

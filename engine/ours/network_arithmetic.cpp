@@ -181,6 +181,25 @@ LANJIAN_AVX2 void PartialSums256(const float* a, const float* b, std::int32_t n,
   _mm256_storeu_ps(sums + 8, s1);
 }
 
+// out[j] += scale * row[j] for j < n: 4 lanes at a time, then the rest one by
+// one with the same arithmetic.
+void AddScaledRow128(const float* row, float scale, std::int32_t n, float* out) {
+  const __m128 s = _mm_set1_ps(scale);
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4)
+    _mm_storeu_ps(out + j, _mm_add_ps(_mm_loadu_ps(out + j), _mm_mul_ps(s, _mm_loadu_ps(row + j))));
+  for (; j < n; ++j) out[j] = out[j] + scale * row[j];
+}
+
+LANJIAN_AVX2 void AddScaledRow256(const float* row, float scale, std::int32_t n, float* out) {
+  const __m256 s = _mm256_set1_ps(scale);
+  std::int32_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    _mm256_storeu_ps(out + j, _mm256_add_ps(_mm256_loadu_ps(out + j), _mm256_mul_ps(s, _mm256_loadu_ps(row + j))));
+  }
+  for (; j < n; ++j) out[j] = out[j] + scale * row[j];
+}
+
 bool ProcessorHasAvx2() {
 #if defined(_MSC_VER) && !defined(__clang__)
   int info[4];
@@ -211,6 +230,19 @@ void ConvolveRelu(VectorWidth width, const float* input, std::int32_t inMaps, st
     Convolve256(padded.data(), inMaps, side, weights, bias, outMaps, out);
   } else {
     Convolve128(padded.data(), inMaps, side, weights, bias, outMaps, out);
+  }
+}
+
+void SumScaledRows(VectorWidth width, const float* rows, const float* scales, std::int32_t count, std::int32_t n,
+                   float* out) {
+  std::fill(out, out + n, 0.0f);
+  // Row by row: the rows stream from memory once, the sums stay in the cache.
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (width == VectorWidth::k256) {
+      AddScaledRow256(rows + static_cast<std::ptrdiff_t>(i) * n, scales[i], n, out);
+    } else {
+      AddScaledRow128(rows + static_cast<std::ptrdiff_t>(i) * n, scales[i], n, out);
+    }
   }
 }
 

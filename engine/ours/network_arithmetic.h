@@ -29,4 +29,10 @@ void ConvolveRelu(VectorWidth width, const float* input, std::int32_t inMaps, st
 // j + 32, ... in turn, then added up pairwise ((0+1)+(2+3))+... in a fixed tree.
 float Dot(VectorWidth width, const float* a, const float* b, std::int32_t n);
 
+// out[j] = the sum over i < count of scales[i] * rows[i * n + j], taken in
+// that order from zero: every class's score at once from a layer stored one
+// row per input, each output its own lane.
+void SumScaledRows(VectorWidth width, const float* rows, const float* scales, std::int32_t count, std::int32_t n,
+                   float* out);
+
 }  // namespace lanjian::ours

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr std::size_t kHeaderBytes = 80;
-constexpr std::size_t kChecksumAt = 72;
+constexpr std::size_t kHeaderBytes = 96;
+constexpr std::size_t kChecksumAt = 88;
 
 void ParseOnce(const std::string& bytes) {
   lanjian::ours::Model model;

@@ -19,12 +19,12 @@ namespace {
 
 // A header of the right magic and version whose payload size is `payloadBytes`.
 std::string HeaderClaiming(std::uint64_t payloadBytes) {
-  std::string header(80, '\0');
+  std::string header(96, '\0');
   std::memcpy(header.data(), "LJOURSMD", 8);
-  const std::uint32_t version = ours::kModelVersion, headerBytes = 80;
+  const std::uint32_t version = ours::kModelVersion, headerBytes = 96;
   std::memcpy(header.data() + 8, &version, 4);
   std::memcpy(header.data() + 12, &headerBytes, 4);
-  std::memcpy(header.data() + 64, &payloadBytes, 8);
+  std::memcpy(header.data() + 80, &payloadBytes, 8);
   return header;
 }
 

@@ -65,14 +65,15 @@ TEST(OursModel, RoundTripsThroughTheFile) {
   ASSERT_TRUE(LoadModel(path, &back, &error)) << error;
   EXPECT_EQ(back.characters, m.characters);
   EXPECT_TRUE(back.projection.isApprox(m.projection));
-  EXPECT_TRUE(back.eigenvectors.isApprox(m.eigenvectors));
+  // The eigenvectors are kept as half floats: within half's precision.
+  EXPECT_TRUE(back.eigenvectors.isApprox(m.eigenvectors, 1e-3f));
   EXPECT_EQ(Bytes(back), Bytes(m));
   EXPECT_NE(LoadOursEngine(path, &error), nullptr) << error;
 }
 
 TEST(OursModel, LoaderRejectsBrokenFilesWithAClearError) {
   const std::string good = Bytes(TinyModel());
-  const std::size_t header = 80;
+  const std::size_t header = 96;
   auto flip = [&](std::size_t at) {
     std::string b = good;
     b[at] = static_cast<char>(b[at] ^ 0x40);
@@ -95,12 +96,13 @@ TEST(OursModel, LoaderRejectsBrokenFilesWithAClearError) {
       {"magic", flip(0), "magic"},
       {"version", flip(8), "version"},
       {"class count", flip(48), "checksum"},
-      {"payload size field", flip(64), "truncated"},
+      {"payload size field", flip(80), "truncated"},
+      {"network shortlist rank", flip(64), "checksum"},
       {"feature grid", flip(16), "checksum"},
       {"feature weight", flip(30), "checksum"},
       {"text file",
        "hello, I am not a model at all, really not, no, no, no, no, no, no, no, "
-       "not one bit of it",
+       "not one bit of it, not a single byte of it",
        "magic"},
   };
   for (const auto& c : cases) {

@@ -143,6 +143,32 @@ TEST(OursNetwork, BothVectorWidthsGiveTheSameBits) {
   }
 }
 
+// Every class's score from a layer stored one row per input: each output is
+// the sum taken in row order, at both widths the same bits, including the
+// classes past the last whole vector.
+TEST(OursNetwork, ScaledRowSumsAreTheSameAtBothWidths) {
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<float> u(-1, 1);
+  const struct { int count, n; } sizes[] = {{64, 6763}, {3, 5}, {1, 16}, {7, 1}};
+  for (const auto& s : sizes) {
+    std::vector<float> rows(static_cast<std::size_t>(s.count * s.n)), scales(static_cast<std::size_t>(s.count));
+    for (float& v : rows) v = u(rng);
+    for (float& v : scales) v = u(rng);
+    std::vector<float> expected(static_cast<std::size_t>(s.n), 0.0f);
+    for (int i = 0; i < s.count; ++i) {
+      for (int j = 0; j < s.n; ++j) {
+        const float product = scales[static_cast<std::size_t>(i)] * rows[static_cast<std::size_t>(i * s.n + j)];
+        expected[static_cast<std::size_t>(j)] = expected[static_cast<std::size_t>(j)] + product;
+      }
+    }
+    for (VectorWidth width : {VectorWidth::k128, BestVectorWidth()}) {
+      std::vector<float> got(static_cast<std::size_t>(s.n), 7.0f);
+      SumScaledRows(width, rows.data(), scales.data(), s.count, s.n, got.data());
+      EXPECT_EQ(std::memcmp(got.data(), expected.data(), sizeof(float) * got.size()), 0) << s.count << "x" << s.n;
+    }
+  }
+}
+
 TEST(OursNetwork, RoundTripsAndRefusesBrokenFilesWithAClearSentence) {
   const Network n = TinyNetwork({U'一', U'二', U'三'});
   const std::string good = SerializeNetwork(n);
@@ -267,6 +293,67 @@ TEST(OursNetwork, BelongsToItsModelsCharacters) {
   m.networks.push_back(TinyNetwork({U'一', U'三', U'二'}));
   EXPECT_TRUE(SerializeModel(m, &error).empty());
   EXPECT_NE(error.find("classes differ"), std::string::npos) << error;
+}
+
+// The first network's best guesses join the first pass's shortlist: a class
+// the nearest-mean pass leaves out can still come first, and a model whose
+// factors do not fit its network is refused.
+TEST(OursNetwork, ItsBestGuessesJoinTheShortlist) {
+  Model m;
+  m.features.grid = 8;
+  m.features.cells = 2;
+  m.features.directions = 4;
+  m.characters = {U'一', U'二', U'三', U'四'};
+  const int D = m.features.Dimension(), d = 2, C = 4, k = 1;
+  m.inputMean = Eigen::VectorXf::Zero(D);
+  m.projection = RowMatrix::Identity(d, D);
+  m.means = RowMatrix::Identity(C, d);
+  m.eigenvalues = RowMatrix::Constant(C, k, 1.0f);
+  m.residual = Eigen::VectorXf::Ones(C);
+  m.penalty = Eigen::VectorXf::Zero(C);
+  m.eigenvectors = RowMatrix::Identity(C * k, d);
+  m.shortlist = 1;
+  m.coarseDim = 2;
+  m.networks = {TinyNetwork(m.characters)};
+  Network& network = m.networks[0];
+  network.dense2.setZero();
+  network.bias4.setZero();
+  const Ink ink = {{{0, 0}, {50, 0}}};
+  const auto alone = MakeOursEngine(m)->Recognize(ink, 1);
+  ASSERT_EQ(alone.size(), 1u);
+  const std::int32_t favoured = alone[0].character == U'四' ? 2 : 3;
+  network.bias4[favoured] = 500;
+  // The whole layer as its own factors (rank = the hidden size), so that
+  // the approximate scores are the network's.
+  const auto hiddenSize = network.dense2.cols();
+  m.shortlistBasis = RowMatrix::Identity(hiddenSize, hiddenSize);
+  m.shortlistWeights = network.dense2.transpose();
+
+  const struct {
+    std::int32_t networkShortlist;
+    char32_t first;
+  } cases[] = {{0, alone[0].character}, {1, m.characters[static_cast<std::size_t>(favoured)]}};
+  for (const auto& c : cases) {
+    Model model = m;
+    model.networkShortlist = c.networkShortlist;
+    std::string error;
+    const std::string bytes = SerializeModel(model, &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    Model back;
+    ASSERT_TRUE(ParseModel(bytes, &back, &error)) << error;
+    EXPECT_EQ(back.networkShortlist, c.networkShortlist);
+    EXPECT_EQ(back.shortlistWeights, model.shortlistWeights);
+    const auto got = MakeOursEngine(back)->Recognize(ink, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].character, c.first) << c.networkShortlist;
+  }
+
+  Model misfit = m;
+  misfit.shortlistBasis = RowMatrix::Identity(hiddenSize - 1, hiddenSize - 1);
+  misfit.shortlistWeights = network.dense2.leftCols(hiddenSize - 1).transpose();
+  std::string error;
+  EXPECT_TRUE(SerializeModel(misfit, &error).empty());
+  EXPECT_NE(error.find("does not fit"), std::string::npos) << error;
 }
 
 // The model the build ships carries the committed network.
