@@ -114,29 +114,33 @@ std::vector<Ranked> Classifier::Rank(const std::vector<float>& features, std::si
                                      const std::vector<float>* maps) const {
   const Eigen::VectorXf y = Reduce(features);
   std::vector<Ranked> ranked = Shortlist(y, std::max<std::size_t>(count, static_cast<std::size_t>(model_.shortlist)));
-  std::vector<Eigen::VectorXf> hidden;
-  if (maps && model_.HasNetwork()) {
-    hidden.push_back(model_.networks[0].Hidden(*maps));
-    JoinNetworkShortlist(hidden[0], &ranked);
-  }
-  // The network scores the shortlist only: its last layer is most of its
-  // cost, and the classes share the softmax's constant.
+  // The discriminant of the classes not yet scored (those the network adds
+  // come later).
   Eigen::VectorXf diff(y.size()), along(model_.AxisCount());
-  std::vector<float> discriminant(ranked.size());
-  for (std::size_t i = 0; i < ranked.size(); ++i) {
-    discriminant[i] = Discriminant(ranked[i].classIndex, y, &diff, &along);
-    ranked[i].distance = discriminant[i];
-  }
-  if (!hidden.empty()) {
+  std::vector<float> discriminant;
+  auto scoreNew = [&] {
+    for (std::size_t i = discriminant.size(); i < ranked.size(); ++i) {
+      discriminant.push_back(Discriminant(ranked[i].classIndex, y, &diff, &along));
+      ranked[i].distance = discriminant[i];
+    }
+  };
+  scoreNew();
+  if (maps && model_.HasNetwork()) {
+    // The network scores the shortlist only: its last layer is most of its
+    // cost, and the classes share the softmax's constant.
+    std::vector<Eigen::VectorXf> hidden = {model_.networks[0].Hidden(*maps)};
     auto blend = [&] {
       for (std::size_t i = 0; i < ranked.size(); ++i) {
         ranked[i].distance = model_.discriminantWeight * discriminant[i] - MeanLogit(hidden, ranked[i].classIndex);
       }
     };
     blend();
-    // The other networks are asked only when the first one's choice leads
-    // by less than confidentLead: most inks are read at one network's cost.
-    if (model_.networks.size() > 1 && !(Lead(ranked) >= model_.confidentLead)) {
+    // A close call (the first network's choice leads by less than
+    // confidentLead) brings in the network's own best guesses and the other
+    // networks: most inks are read at one network's cost.
+    if (!(Lead(ranked) >= model_.confidentLead)) {
+      JoinNetworkShortlist(hidden[0], &ranked);
+      scoreNew();
       for (std::size_t n = 1; n < model_.networks.size(); ++n) hidden.push_back(model_.networks[n].Hidden(*maps));
       blend();
     }

@@ -1,9 +1,9 @@
 // Ranking of the classes for one feature vector: Euclidean distance to the
 // class means in the reduced space picks a shortlist, a modified quadratic
 // discriminant (each class's own principal axes, the rest of its spread taken
-// as even) orders it. With a network in the model, the network's own best
-// guesses join the shortlist, and its score of each shortlisted class is
-// blended into the order.
+// as even) orders it. With a network in the model, its score of each
+// shortlisted class is blended into the order; on close calls its own best
+// guesses join the shortlist and the other networks are asked.
 #pragma once
 #include <cstddef>
 #include <vector>

@@ -39,9 +39,10 @@ struct Model {
   // The first network's last layer in r dimensions (its leading singular
   // directions): shortlistWeights^T * (shortlistBasis * hidden) plus the
   // layer's biases approximates every class's score for a fraction of the
-  // layer's cost. The networkShortlist best classes by it join the first
-  // pass's shortlist, which misses the right class most often on the hasty
-  // inks the network reads best. Empty (and networkShortlist 0) without.
+  // layer's cost. On close calls (confidentLead), the networkShortlist best
+  // classes by it join the first pass's shortlist, which misses the right
+  // class most often on the hasty inks the network reads best. Empty (and
+  // networkShortlist 0) without.
   RowMatrix shortlistWeights;  // r x C: the classes' weights on each direction
   RowMatrix shortlistBasis;    // r x the first network's hidden size
   std::int32_t networkShortlist = 0;
@@ -53,10 +54,13 @@ struct Model {
   // held-out sets; not in the file): the discriminant, weighted, against the
   // networks' mean log-probability.
   float discriminantWeight = 0.05f;
-  // With several networks, the first one's judgement stands alone when its
-  // best class leads the next by this much (in the blended score, a
-  // log-probability): the others are asked only about the closer calls. At
-  // 3, every held-out set's top-1 is that of all networks asked every time.
+  // The first network's judgement of the first pass's shortlist stands
+  // alone when its best class leads the next by this much (in the blended
+  // score, a log-probability): the other networks, and the first one's own
+  // best guesses, are asked only about the closer calls. At 3, every
+  // held-out set's top-1 is that of all networks asked every time, and the
+  // network's guesses cost a tenth of a point of top-10 against being
+  // asked every time.
   float confidentLead = 3.0f;
 
   std::int32_t InputDimension() const { return static_cast<std::int32_t>(inputMean.size()); }

@@ -295,10 +295,11 @@ TEST(OursNetwork, BelongsToItsModelsCharacters) {
   EXPECT_NE(error.find("classes differ"), std::string::npos) << error;
 }
 
-// The first network's best guesses join the first pass's shortlist: a class
-// the nearest-mean pass leaves out can still come first, and a model whose
-// factors do not fit its network is refused.
-TEST(OursNetwork, ItsBestGuessesJoinTheShortlist) {
+// On a close call, the first network's best guesses join the first pass's
+// shortlist: a class the nearest-mean pass leaves out can still come first.
+// A confident call is read as it stands. A model whose factors do not fit its
+// network is refused.
+TEST(OursNetwork, ItsBestGuessesJoinTheShortlistOnCloseCalls) {
   Model m;
   m.features.grid = 8;
   m.features.cells = 2;
@@ -314,15 +315,22 @@ TEST(OursNetwork, ItsBestGuessesJoinTheShortlist) {
   m.eigenvectors = RowMatrix::Identity(C * k, d);
   m.shortlist = 1;
   m.coarseDim = 2;
+  m.discriminantWeight = 0.001f;  // the listed classes: a close call
   m.networks = {TinyNetwork(m.characters)};
   Network& network = m.networks[0];
   network.dense2.setZero();
   network.bias4.setZero();
   const Ink ink = {{{0, 0}, {50, 0}}};
-  const auto alone = MakeOursEngine(m)->Recognize(ink, 1);
-  ASSERT_EQ(alone.size(), 1u);
-  const std::int32_t favoured = alone[0].character == U'四' ? 2 : 3;
-  network.bias4[favoured] = 500;
+  // Two of the four classes make the first pass's list.
+  const auto listed = MakeOursEngine(m)->Recognize(ink, 2);
+  ASSERT_EQ(listed.size(), 2u);
+  std::int32_t left = 0, second = 0;
+  for (std::int32_t c = 0; c < C; ++c) {
+    const char32_t ch = m.characters[static_cast<std::size_t>(c)];
+    if (ch == listed[1].character) second = c;
+    if (ch != listed[0].character && ch != listed[1].character) left = c;
+  }
+  network.bias4[left] = 500;
   // The whole layer as its own factors (rank = the hidden size), so that
   // the approximate scores are the network's.
   const auto hiddenSize = network.dense2.cols();
@@ -330,12 +338,19 @@ TEST(OursNetwork, ItsBestGuessesJoinTheShortlist) {
   m.shortlistWeights = network.dense2.transpose();
 
   const struct {
+    const char* name;
     std::int32_t networkShortlist;
+    float secondFavoured;
     char32_t first;
-  } cases[] = {{0, alone[0].character}, {1, m.characters[static_cast<std::size_t>(favoured)]}};
+  } cases[] = {
+      {"no network shortlist", 0, 0, listed[0].character},
+      {"close call", 1, 0, m.characters[static_cast<std::size_t>(left)]},
+      {"confident call", 1, m.confidentLead + 2, listed[1].character},
+  };
   for (const auto& c : cases) {
     Model model = m;
     model.networkShortlist = c.networkShortlist;
+    model.networks[0].bias4[second] = c.secondFavoured;
     std::string error;
     const std::string bytes = SerializeModel(model, &error);
     ASSERT_FALSE(bytes.empty()) << error;
@@ -343,9 +358,9 @@ TEST(OursNetwork, ItsBestGuessesJoinTheShortlist) {
     ASSERT_TRUE(ParseModel(bytes, &back, &error)) << error;
     EXPECT_EQ(back.networkShortlist, c.networkShortlist);
     EXPECT_EQ(back.shortlistWeights, model.shortlistWeights);
-    const auto got = MakeOursEngine(back)->Recognize(ink, 1);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].character, c.first) << c.networkShortlist;
+    const auto got = MakeOursEngine(back)->Recognize(ink, 2);
+    ASSERT_EQ(got.size(), 2u) << c.name;
+    EXPECT_EQ(got[0].character, c.first) << c.name;
   }
 
   Model misfit = m;
