@@ -71,6 +71,14 @@ def commit_and_picture(pad, path, character="中", timeout=20):
 def main(argv):
     suggestions = argv[:1] == ["--suggestions"]
     argv = argv[1:] if suggestions else argv
+    # An option is never taken for the picture's file name.
+    if argv[:1] in (["--help"], ["-h"]):
+        print(__doc__)
+        return 0
+    if len(argv) > 1 or any(a.startswith("-") for a in argv):
+        print(f"pad_picture: unknown arguments {' '.join(argv)}", file=sys.stderr)
+        print(__doc__.split("\n\n")[1], file=sys.stderr)
+        return 2
     path = Path(argv[0]).resolve() if argv else ROOT / "docs" / "pad.png"
     host, port = service_address()
     with Recognizer(f"{host}:{port}"), Desktop() as desktop:
