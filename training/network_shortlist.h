@@ -9,6 +9,10 @@
 
 namespace lanjian::train {
 
+// What the shipped model keeps: rank 32 picked worse, 50 classes no better.
+inline constexpr std::int32_t kDefaultShortlistRank = 64;
+inline constexpr std::int32_t kDefaultNetworkShortlist = 30;
+
 // Fills the model's shortlist factors from its first network, keeping `rank`
 // singular directions (at most the network's hidden size), and sets
 // networkShortlist to `classes`. False with a sentence in *error when the

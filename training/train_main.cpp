@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   using namespace lanjian;
   train::TrainOptions options;
   std::string out, data = dataset::DefaultHanziDataDir(), chars = "gb2312", fontFiles, networkFiles;
-  std::int32_t networkShortlist = 30, shortlistRank = 64;
+  std::int32_t networkShortlist = train::kDefaultNetworkShortlist, shortlistRank = train::kDefaultShortlistRank;
   const OptionTable table = {
       TextOption("--out", "FILE", "the model file to write (required)", &out),
       TextOption("--data", "DIR", "the hanzi-writer-data folder (default: the one the build installed)", &data),

@@ -186,17 +186,18 @@ int main(int argc, char** argv) {
           }
         }
         if (shortlist > 0) model.shortlist = shortlist;
-        if (networkShortlist >= 0 && model.ShortlistRank() > 0) model.networkShortlist = networkShortlist;
         if (!networkPath.empty()) {
           // Other networks: the shortlist's factors come from the new first one.
-          const std::int32_t rank = model.ShortlistRank() > 0 ? model.ShortlistRank() : 64;
-          const std::int32_t classes = model.ShortlistRank() > 0 ? model.networkShortlist : 30;
+          const bool factored = model.ShortlistRank() > 0;
+          const std::int32_t rank = factored ? model.ShortlistRank() : train::kDefaultShortlistRank;
+          const std::int32_t classes = factored ? model.networkShortlist : train::kDefaultNetworkShortlist;
           if (!ours::LoadNetworkFiles(SplitList(networkPath), &model.networks, &error) ||
               !train::FactorNetworkShortlist(rank, classes, &model, &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
           }
         }
+        if (networkShortlist >= 0 && model.ShortlistRank() > 0) model.networkShortlist = networkShortlist;
         if (blend >= 0) model.discriminantWeight = static_cast<float>(blend);
         if (lead >= 0) model.confidentLead = static_cast<float>(lead);
         if (coarse > 0) model.coarseDim = std::min(coarse, model.ReducedDimension());

@@ -52,6 +52,11 @@ std::uint64_t ArrayBytes(std::int64_t D, std::int64_t d, std::int64_t C, std::in
   return static_cast<std::uint64_t>(4 * (C + D + d * D + C * d + C * k + 2 * C + C * r + r * width) + 2 * C * k * d);
 }
 
+// The shortlist's factors, if any, read the first network's last hidden layer.
+bool ShortlistFitsNetwork(const Model& m) {
+  return m.ShortlistRank() == 0 || (m.HasNetwork() && m.shortlistBasis.cols() == m.networks[0].dense1.rows());
+}
+
 std::uint16_t HalfBits(float value) { return Eigen::numext::bit_cast<std::uint16_t>(Eigen::half(value)); }
 float HalfValue(std::uint16_t bits) { return static_cast<float>(Eigen::numext::bit_cast<Eigen::half>(bits)); }
 
@@ -87,7 +92,7 @@ std::string SerializeModel(const Model& m, std::string* error) {
     *error = "model arrays disagree in size";
     return {};
   }
-  if (r > 0 && (!m.HasNetwork() || width != m.networks[0].dense1.rows())) {
+  if (!ShortlistFitsNetwork(m)) {
     *error = "the network shortlist's basis does not fit the first network";
     return {};
   }
@@ -238,7 +243,7 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
       }
     }
   }
-  if (r > 0 && (!m.HasNetwork() || width != m.networks[0].dense1.rows())) {
+  if (!ShortlistFitsNetwork(m)) {
     *error = "model's network shortlist does not fit its first network";
     return false;
   }

@@ -218,15 +218,15 @@ TEST(OursNetwork, RoundTripsAndRefusesBrokenFilesWithAClearSentence) {
   }
 }
 
-// A model carries its networks, each for the model's characters (one for
-// others is refused when written), and the engine blends in their mean.
-TEST(OursNetwork, BelongsToItsModelsCharacters) {
+// A small model of plain geometry for these characters (two reduced
+// dimensions, one axis a class, every variance 1), without networks.
+Model PlainModel(const std::vector<char32_t>& characters) {
   Model m;
   m.features.grid = 8;
   m.features.cells = 2;
   m.features.directions = 4;
-  m.characters = {U'一', U'二', U'三'};
-  const int D = m.features.Dimension(), d = 2, C = 3, k = 1;
+  m.characters = characters;
+  const int D = m.features.Dimension(), d = 2, C = m.ClassCount(), k = 1;
   m.inputMean = Eigen::VectorXf::Zero(D);
   m.projection = RowMatrix::Identity(d, D);
   m.means = RowMatrix::Identity(C, d);
@@ -234,6 +234,13 @@ TEST(OursNetwork, BelongsToItsModelsCharacters) {
   m.residual = Eigen::VectorXf::Ones(C);
   m.penalty = Eigen::VectorXf::Zero(C);
   m.eigenvectors = RowMatrix::Identity(C * k, d);
+  return m;
+}
+
+// A model carries its networks, each for the model's characters (one for
+// others is refused when written), and the engine blends in their mean.
+TEST(OursNetwork, BelongsToItsModelsCharacters) {
+  Model m = PlainModel({U'一', U'二', U'三'});
   m.shortlist = 2;
   m.coarseDim = 2;
   m.networks = {TinyNetwork({U'一', U'二', U'三'}), RandomNetwork({U'一', U'二', U'三'}, 5, 6, 7, 8)};
@@ -300,19 +307,8 @@ TEST(OursNetwork, BelongsToItsModelsCharacters) {
 // A confident call is read as it stands. A model whose factors do not fit its
 // network is refused.
 TEST(OursNetwork, ItsBestGuessesJoinTheShortlistOnCloseCalls) {
-  Model m;
-  m.features.grid = 8;
-  m.features.cells = 2;
-  m.features.directions = 4;
-  m.characters = {U'一', U'二', U'三', U'四'};
-  const int D = m.features.Dimension(), d = 2, C = 4, k = 1;
-  m.inputMean = Eigen::VectorXf::Zero(D);
-  m.projection = RowMatrix::Identity(d, D);
-  m.means = RowMatrix::Identity(C, d);
-  m.eigenvalues = RowMatrix::Constant(C, k, 1.0f);
-  m.residual = Eigen::VectorXf::Ones(C);
-  m.penalty = Eigen::VectorXf::Zero(C);
-  m.eigenvectors = RowMatrix::Identity(C * k, d);
+  Model m = PlainModel({U'一', U'二', U'三', U'四'});
+  const int C = m.ClassCount();
   m.shortlist = 1;
   m.coarseDim = 2;
   m.discriminantWeight = 0.001f;  // the listed classes: a close call
