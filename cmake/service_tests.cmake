@@ -107,4 +107,5 @@ set_tests_properties(service_page PROPERTIES TIMEOUT 120 ENVIRONMENT
 # The committed networks are the files their checksums were taken of.
 add_test(NAME ours_network_checksum COMMAND sha256sum --check --strict lanjian-ours.network.sha256
                                             lanjian-ours-twelve-fonts.network.sha256
+                                            lanjian-ours-nineteen-fonts.network.sha256
          WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}/training/data")

@@ -279,22 +279,27 @@ TEST(OursNetwork, BelongsToItsModelsCharacters) {
   EXPECT_EQ(second[0].character, favouring.characters[static_cast<std::size_t>(others[1])]);
 
   // The first network's choice stands alone when it leads by the model's
-  // margin; a closer call asks the second, whose stronger view then wins.
+  // margin; a closer call asks every other network (three here, as the
+  // shipped model has), and a stronger view of the second or the third wins.
   const struct {
-    float firstFavours, secondFavours;
+    float firstFavours, secondFavours, thirdFavours;
     int winner;
-  } calls[] = {{back.confidentLead + 2, 100, 0}, {back.confidentLead - 2, 100, 1}};
+  } calls[] = {
+      {back.confidentLead + 2, 200, 200, 0}, {back.confidentLead - 2, 200, 0, 1}, {back.confidentLead - 2, 0, 200, 1}};
   for (const auto& call : calls) {
     Model model = back;
-    model.networks[0].bias4.setZero();
-    model.networks[0].dense2.setZero();
-    model.networks[1].bias4.setZero();
-    model.networks[1].dense2.setZero();
+    model.networks.push_back(model.networks[1]);
+    for (Network& network : model.networks) {
+      network.bias4.setZero();
+      network.dense2.setZero();
+    }
     model.networks[0].bias4[others[0]] = call.firstFavours;
     model.networks[1].bias4[others[1]] = call.secondFavours;
+    model.networks[2].bias4[others[1]] = call.thirdFavours;
     const auto got = MakeOursEngine(model)->Recognize(ink, 10);
     ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0].character, model.characters[static_cast<std::size_t>(others[call.winner])]) << call.firstFavours;
+    EXPECT_EQ(got[0].character, model.characters[static_cast<std::size_t>(others[call.winner])])
+        << call.firstFavours << " " << call.secondFavours << " " << call.thirdFavours;
   }
 
   m.networks.push_back(TinyNetwork({U'一', U'三', U'二'}));
