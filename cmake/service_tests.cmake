@@ -104,8 +104,12 @@ add_test(NAME service_page
          WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
 set_tests_properties(service_page PROPERTIES TIMEOUT 120 ENVIRONMENT
     "LANJIAN_RECOGNIZER=$<TARGET_FILE:lanjian-recognizer>;LANJIAN_OURS_MODEL=${ours_model_file}")
-# The committed networks are the files their checksums were taken of.
-add_test(NAME ours_network_checksum COMMAND sha256sum --check --strict lanjian-ours.network.sha256
-                                            lanjian-ours-twelve-fonts.network.sha256
-                                            lanjian-ours-nineteen-fonts.network.sha256
+# The networks the model is built with are the files their committed
+# checksums were taken of (the list is the build's, in training/).
+set(ours_network_sums "")
+foreach(network IN LISTS LANJIAN_OURS_NETWORKS)
+  get_filename_component(network_name "${network}" NAME)
+  list(APPEND ours_network_sums "${network_name}.sha256")
+endforeach()
+add_test(NAME ours_network_checksum COMMAND sha256sum --check --strict ${ours_network_sums}
          WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}/training/data")
