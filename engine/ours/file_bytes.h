@@ -1,11 +1,13 @@
 // What the model and network files share: the feature settings in their
 // headers, the characters they may hold, raw little-endian arrays appended to
-// a byte string, and a 64-bit FNV-1a checksum of a file whose fixed header
-// holds the checksum itself.
+// a byte string, half floats, and a 64-bit FNV-1a checksum of a file whose
+// fixed header holds the checksum itself.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include <Eigen/Core>
 
 #include "engine/ours/features.h"
 
@@ -45,6 +47,11 @@ inline std::uint64_t FileChecksum(const std::string& file, std::size_t checksumA
   const std::uint64_t header = Fnv1a64(file.data(), checksumAt);
   return Fnv1a64(file.data() + headerBytes, file.size() - headerBytes, header);
 }
+
+// A float as an IEEE half's bits (rounded to nearest, ties to even) and
+// back (exact), the same in every build.
+inline std::uint16_t HalfBits(float value) { return Eigen::numext::bit_cast<std::uint16_t>(Eigen::half(value)); }
+inline float HalfValue(std::uint16_t bits) { return static_cast<float>(Eigen::numext::bit_cast<Eigen::half>(bits)); }
 
 template <typename T>
 void AppendRaw(std::string* out, const T* data, std::size_t count) {

@@ -57,9 +57,6 @@ bool ShortlistFitsNetwork(const Model& m) {
   return m.ShortlistRank() == 0 || (m.HasNetwork() && m.shortlistBasis.cols() == m.networks[0].dense1.rows());
 }
 
-std::uint16_t HalfBits(float value) { return Eigen::numext::bit_cast<std::uint16_t>(Eigen::half(value)); }
-float HalfValue(std::uint16_t bits) { return static_cast<float>(Eigen::numext::bit_cast<Eigen::half>(bits)); }
-
 std::uint64_t Checksum(const std::string& file) {
   return FileChecksum(file, offsetof(Header, checksum), sizeof(Header));
 }
@@ -116,7 +113,7 @@ std::string SerializeModel(const Model& m, std::string* error) {
       *error = "the network's classes differ from the model's";
       return {};
     }
-    payload += SerializeNetwork(network);
+    payload += SerializeNetwork(network, StoredValues::kHalves);
   }
 
   Header h{};

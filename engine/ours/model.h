@@ -7,8 +7,8 @@
 // 64-bit FNV-1a checksum of the header and the payload, then the payload
 // arrays in the order of the fields below, 32-bit floats each except the
 // eigenvectors, which are IEEE half floats (16-bit: half the file, and no
-// ranking measured moved), and the networks' own files (network.h), one after
-// another, to the end of the payload.
+// ranking measured moved), and the networks' own files (network.h), their
+// values stored as halves too, one after another, to the end of the payload.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -76,7 +76,7 @@ struct Model {
 inline constexpr float kMinStoredVariance = 1e-3f;
 
 inline constexpr char kModelMagic[8] = {'L', 'J', 'O', 'U', 'R', 'S', 'M', 'D'};
-inline constexpr std::uint32_t kModelVersion = 6;
+inline constexpr std::uint32_t kModelVersion = 7;
 
 // The model as file bytes; empty with *error if the model's sizes disagree.
 std::string SerializeModel(const Model& model, std::string* error);

@@ -26,16 +26,18 @@ struct Header {
   StoredFeatureParams features;  // the settings of the training maps
   std::int32_t conv1, conv2, hidden, classCount;
   std::int32_t featureVersion;  // kFeatureCodeVersion of the training maps
-  std::int32_t reserved;
+  std::int32_t halfValues;      // 1: the layers' values are halves; 0: 32-bit floats
   std::uint64_t payloadBytes;
   std::uint64_t checksum;
 };
 static_assert(sizeof(Header) == 80 && offsetof(Header, featureVersion) == 56 && offsetof(Header, payloadBytes) == 64 &&
               offsetof(Header, checksum) == 72);
 
-std::uint64_t PayloadFloats(std::int64_t c1, std::int64_t c2, std::int64_t h, std::int64_t C) {
+// The characters' 32-bit values, then the layers' weights and biases.
+std::uint64_t PayloadBytes(std::int64_t c1, std::int64_t c2, std::int64_t h, std::int64_t C, std::int64_t valueBytes) {
   const std::int64_t flat = c2 * (kSide / 4) * (kSide / 4);
-  return static_cast<std::uint64_t>(C + c1 * kChannels * 9 + c1 + c2 * c1 * 9 + c2 + h * flat + h + C * h + C);
+  const std::int64_t values = c1 * kChannels * 9 + c1 + c2 * c1 * 9 + c2 + h * flat + h + C * h + C;
+  return static_cast<std::uint64_t>(4 * C + valueBytes * values);
 }
 
 std::uint64_t Checksum(const std::string& file) {
@@ -102,15 +104,24 @@ Eigen::VectorXf Network::LogProbabilities(const std::vector<float>& maps) const 
   return logits.array() - total;
 }
 
-std::string SerializeNetwork(const Network& n) {
+std::string SerializeNetwork(const Network& n, StoredValues values) {
   std::string payload;
   std::vector<std::uint32_t> chars(n.characters.begin(), n.characters.end());
   AppendRaw(&payload, chars.data(), chars.size());
+  auto append = [&](const float* data, Eigen::Index count) {
+    if (values == StoredValues::kFloats) {
+      AppendRaw(&payload, data, static_cast<std::size_t>(count));
+      return;
+    }
+    std::vector<std::uint16_t> halves(static_cast<std::size_t>(count));
+    std::transform(data, data + count, halves.begin(), HalfBits);
+    AppendRaw(&payload, halves.data(), halves.size());
+  };
   const std::pair<const Network::Matrix*, const Eigen::VectorXf*> layers[] = {
       {&n.conv1, &n.bias1}, {&n.conv2, &n.bias2}, {&n.dense1, &n.bias3}, {&n.dense2, &n.bias4}};
   for (const auto& [weights, bias] : layers) {
-    AppendRaw(&payload, weights->data(), static_cast<std::size_t>(weights->size()));
-    AppendRaw(&payload, bias->data(), static_cast<std::size_t>(bias->size()));
+    append(weights->data(), weights->size());
+    append(bias->data(), bias->size());
   }
   Header h{};
   std::memcpy(h.magic, kNetworkMagic, sizeof h.magic);
@@ -122,6 +133,7 @@ std::string SerializeNetwork(const Network& n) {
   h.hidden = static_cast<std::int32_t>(n.dense1.rows());
   h.classCount = n.ClassCount();
   h.featureVersion = kFeatureCodeVersion;
+  h.halfValues = values == StoredValues::kHalves ? 1 : 0;
   h.payloadBytes = payload.size();
   std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
   bytes += payload;
@@ -141,9 +153,13 @@ bool ParseNetwork(const std::string& bytes, Network* network, std::string* error
     *error = "not a network of this recogniser (wrong magic)";
     return false;
   }
-  if (h.version != kNetworkVersion || h.headerBytes != sizeof h || h.reserved != 0) {
+  if (h.version != kNetworkVersion || h.headerBytes != sizeof h) {
     *error = "unsupported network version " + std::to_string(h.version) + " (expected " +
              std::to_string(kNetworkVersion) + ")";
+    return false;
+  }
+  if (h.halfValues != 0 && h.halfValues != 1) {
+    *error = "stores its values in an unknown width";
     return false;
   }
   if (h.featureVersion != kFeatureCodeVersion || !(h.features == StoredFeatureParams::From(NetworkInputParams()))) {
@@ -156,8 +172,9 @@ bool ParseNetwork(const std::string& bytes, Network* network, std::string* error
     *error = "header holds impossible sizes";
     return false;
   }
-  const std::uint64_t floats = PayloadFloats(h.conv1, h.conv2, h.hidden, h.classCount);
-  if (h.payloadBytes != floats * 4 || bytes.size() != sizeof h + h.payloadBytes) {
+  const std::int64_t valueBytes = h.halfValues == 1 ? 2 : 4;
+  if (h.payloadBytes != PayloadBytes(h.conv1, h.conv2, h.hidden, h.classCount, valueBytes) ||
+      bytes.size() != sizeof h + h.payloadBytes) {
     *error = "truncated or has trailing bytes (" + std::to_string(bytes.size()) + " bytes)";
     return false;
   }
@@ -178,13 +195,21 @@ bool ParseNetwork(const std::string& bytes, Network* network, std::string* error
     n.characters.push_back(static_cast<char32_t>(c));
   }
   const std::int32_t flat = h.conv2 * (kSide / 4) * (kSide / 4);
+  auto take = [&](float* data, Eigen::Index count) {
+    if (valueBytes == 4) {
+      std::memcpy(data, at, static_cast<std::size_t>(count) * 4);
+    } else {
+      std::vector<std::uint16_t> halves(static_cast<std::size_t>(count));
+      std::memcpy(halves.data(), at, halves.size() * 2);
+      std::transform(halves.begin(), halves.end(), data, HalfValue);
+    }
+    at += count * valueBytes;
+  };
   auto read = [&](Network::Matrix* m, Eigen::VectorXf* b, std::int32_t rows, std::int32_t cols) {
     m->resize(rows, cols);
-    std::memcpy(m->data(), at, static_cast<std::size_t>(m->size()) * 4);
-    at += m->size() * 4;
+    take(m->data(), m->size());
     b->resize(rows);
-    std::memcpy(b->data(), at, static_cast<std::size_t>(rows) * 4);
-    at += rows * 4;
+    take(b->data(), rows);
     // Also refuses NaN, which compares false.
     return (m->array().abs() <= kMaxStoredValue).all() && (b->array().abs() <= kMaxStoredValue).all();
   };

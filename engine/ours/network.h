@@ -10,8 +10,11 @@
 // into the layers before export.
 //
 // File layout (little-endian): magic, version, the input's feature settings,
-// the layer sizes, class count, a 64-bit FNV-1a checksum of everything else,
-// then the characters and each layer's weights and biases as 32-bit values.
+// the layer sizes, class count, whether the layers' values are half floats,
+// a 64-bit FNV-1a checksum of everything else, then the characters as 32-bit
+// values and each layer's weights and biases, 32-bit floats as the training
+// writes them or IEEE half floats as a model stores them (half the bytes;
+// widened exactly when read).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -61,8 +64,11 @@ struct Network {
 inline constexpr char kNetworkMagic[8] = {'L', 'J', 'N', 'E', 'T', 'W', 'R', 'K'};
 inline constexpr std::uint32_t kNetworkVersion = 1;
 
-// The network as file bytes.
-std::string SerializeNetwork(const Network& network);
+// How a file stores the layers' weights and biases.
+enum class StoredValues { kFloats, kHalves };
+
+// The network as file bytes; kHalves rounds every value to the nearest half.
+std::string SerializeNetwork(const Network& network, StoredValues values = StoredValues::kFloats);
 // Checks magic, version, feature settings, sizes, checksum and values; false
 // with a sentence in *error otherwise.
 bool ParseNetwork(const std::string& bytes, Network* network, std::string* error);

@@ -177,6 +177,21 @@ TEST(OursNetwork, RoundTripsAndRefusesBrokenFilesWithAClearSentence) {
   ASSERT_TRUE(ParseNetwork(good, &back, &error)) << error;
   EXPECT_EQ(SerializeNetwork(back), good);
 
+  // Stored as halves (as a model stores them): half the layers' bytes, and
+  // every value read back is the nearest half to the value written.
+  const std::string halves = SerializeNetwork(n, StoredValues::kHalves);
+  Network widened;
+  ASSERT_TRUE(ParseNetwork(halves, &widened, &error)) << error;
+  EXPECT_EQ(good.size() - halves.size(), (good.size() - 80 - 4 * 3) / 2);
+  EXPECT_EQ(widened.characters, n.characters);
+  ASSERT_EQ(widened.dense2.size(), n.dense2.size());
+  for (Eigen::Index i = 0; i < n.dense2.size(); ++i) {
+    EXPECT_EQ(widened.dense2.data()[i], HalfValue(HalfBits(n.dense2.data()[i]))) << i;
+    EXPECT_NEAR(widened.dense2.data()[i], n.dense2.data()[i], 0.5f / 2048) << i;
+  }
+  EXPECT_EQ(widened.bias1[2], HalfValue(HalfBits(n.bias1[2])));
+  EXPECT_EQ(SerializeNetwork(widened, StoredValues::kHalves), halves);
+
   // A header field changed, with the checksum made right again, so that the
   // check behind the checksum speaks.
   auto patched = [&](std::size_t at, std::int32_t value) {
@@ -203,6 +218,9 @@ TEST(OursNetwork, RoundTripsAndRefusesBrokenFilesWithAClearSentence) {
       {"trailing", good + "x", "trailing"},
       {"magic", "LJOURSMD" + good.substr(8), "magic"},
       {"version", patched(8, 2), "version 2"},
+      {"unknown value width", patched(60, 2), "unknown width"},
+      {"halves claimed, floats stored", patched(60, 1), "truncated"},
+      {"halves cut", halves.substr(0, halves.size() - 2), "truncated"},
       {"trained on other maps", patched(56, kFeatureCodeVersion + 1), "other direction maps"},
       {"other cells", patched(20, 8), "other direction maps"},
       {"impossible width", patched(44, -3), "impossible sizes"},
@@ -250,7 +268,12 @@ TEST(OursNetwork, BelongsToItsModelsCharacters) {
   Model back;
   ASSERT_TRUE(ParseModel(bytes, &back, &error)) << error;
   ASSERT_EQ(back.networks.size(), 2u);
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(SerializeNetwork(back.networks[i]), SerializeNetwork(m.networks[i])) << i;
+  // The model stores their values as halves.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(SerializeNetwork(back.networks[i], StoredValues::kHalves),
+              SerializeNetwork(m.networks[i], StoredValues::kHalves))
+        << i;
+  }
   // A model cut inside its last network is refused, not read with one.
   Model cut;
   EXPECT_FALSE(ParseModel(bytes.substr(0, bytes.size() - 8), &cut, &error));
