@@ -107,7 +107,8 @@ def write_network(net, characters, path):
     for part in (w1, b1, w2, b2, w3, b3, w4, b4):
         payload += np.ascontiguousarray(part).tobytes()
     head = struct.pack("<8sIIiiifffiiiiiiQ", MAGIC, VERSION, 80, GRID, CELLS, DIRECTIONS, IMAGINARY, BLUR, POWER,
-                       w1.shape[0], w2.shape[0], w3.shape[0], len(characters), FEATURE_CODE_VERSION, 0,
+                       w1.shape[0], w2.shape[0], w3.shape[0], len(characters), FEATURE_CODE_VERSION,
+                       0,  # the values are 32-bit floats, not halves
                        len(payload))
     checksum = fnv1a64(payload, fnv1a64(head))
     with open(path, "wb") as f:
@@ -121,6 +122,8 @@ def read_network(path, net):
     head = struct.unpack_from("<8sIIiiifffiiiiiiQ", data)
     if head[0] != MAGIC or head[1] != VERSION:
         sys.exit(f"{path} is not a network file of version {VERSION}")
+    if head[14] != 0:
+        sys.exit(f"{path} stores its values as half floats, as a model does; give the network file the training wrote")
     c1, c2, hidden, classes = head[9:13]
     if (c1, c2, hidden, classes) != (net.conv1.out_channels, net.conv2.out_channels, net.dense1.out_features,
                                      net.dense2.out_features):
