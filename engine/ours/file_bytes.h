@@ -3,9 +3,12 @@
 // a byte string, half floats, and a 64-bit FNV-1a checksum of a file whose
 // fixed header holds the checksum itself.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <Eigen/Core>
 
@@ -56,6 +59,20 @@ inline float HalfValue(std::uint16_t bits) { return static_cast<float>(Eigen::nu
 template <typename T>
 void AppendRaw(std::string* out, const T* data, std::size_t count) {
   out->append(reinterpret_cast<const char*>(data), count * sizeof(T));
+}
+
+// count floats appended as halves, each rounded to the nearest.
+inline void AppendHalves(std::string* out, const float* data, std::size_t count) {
+  std::vector<std::uint16_t> halves(count);
+  std::transform(data, data + count, halves.begin(), HalfBits);
+  AppendRaw(out, halves.data(), halves.size());
+}
+
+// count halves at `from` (2 bytes each, little-endian), widened into `to`.
+inline void WidenHalves(const char* from, std::size_t count, float* to) {
+  std::vector<std::uint16_t> halves(count);
+  if (count > 0) std::memcpy(halves.data(), from, count * 2);
+  std::transform(halves.begin(), halves.end(), to, HalfValue);
 }
 
 }  // namespace lanjian::ours

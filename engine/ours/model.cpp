@@ -103,9 +103,7 @@ std::string SerializeModel(const Model& m, std::string* error) {
   AppendRaw(&payload, m.eigenvalues.data(), static_cast<std::size_t>(C * k));
   AppendRaw(&payload, m.residual.data(), static_cast<std::size_t>(C));
   AppendRaw(&payload, m.penalty.data(), static_cast<std::size_t>(C));
-  std::vector<std::uint16_t> halves(static_cast<std::size_t>(C * k * d));
-  std::transform(m.eigenvectors.data(), m.eigenvectors.data() + halves.size(), halves.begin(), HalfBits);
-  AppendRaw(&payload, halves.data(), halves.size());
+  AppendHalves(&payload, m.eigenvectors.data(), static_cast<std::size_t>(C * k * d));
   AppendRaw(&payload, m.shortlistWeights.data(), static_cast<std::size_t>(C * r));
   AppendRaw(&payload, m.shortlistBasis.data(), static_cast<std::size_t>(r * width));
   for (const Network& network : m.networks) {
@@ -191,10 +189,10 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
     return false;
   }
   const char* p = bytes.data() + sizeof h;
-  auto take = [&p](void* dst, std::size_t count, std::size_t bytesEach = 4) {
+  auto take = [&p](void* dst, std::size_t count) {
     if (count == 0) return;  // an empty array has no storage to copy into
-    std::memcpy(dst, p, count * bytesEach);
-    p += count * bytesEach;
+    std::memcpy(dst, p, count * 4);
+    p += count * 4;
   };
   std::vector<std::uint32_t> chars(static_cast<std::size_t>(C));
   take(chars.data(), chars.size());
@@ -210,10 +208,9 @@ bool ParseModel(const std::string& bytes, Model* model, std::string* error) {
   take(m.residual.data(), static_cast<std::size_t>(C));
   m.penalty.resize(C);
   take(m.penalty.data(), static_cast<std::size_t>(C));
-  std::vector<std::uint16_t> halves(static_cast<std::size_t>(C * k * d));
-  take(halves.data(), halves.size(), 2);
   m.eigenvectors.resize(C * k, d);
-  std::transform(halves.begin(), halves.end(), m.eigenvectors.data(), HalfValue);
+  WidenHalves(p, static_cast<std::size_t>(C * k * d), m.eigenvectors.data());
+  p += 2 * C * k * d;
   m.shortlistWeights.resize(r, r > 0 ? C : 0);
   take(m.shortlistWeights.data(), static_cast<std::size_t>(m.shortlistWeights.size()));
   m.shortlistBasis.resize(r, width);

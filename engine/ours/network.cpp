@@ -111,11 +111,9 @@ std::string SerializeNetwork(const Network& n, StoredValues values) {
   auto append = [&](const float* data, Eigen::Index count) {
     if (values == StoredValues::kFloats) {
       AppendRaw(&payload, data, static_cast<std::size_t>(count));
-      return;
+    } else {
+      AppendHalves(&payload, data, static_cast<std::size_t>(count));
     }
-    std::vector<std::uint16_t> halves(static_cast<std::size_t>(count));
-    std::transform(data, data + count, halves.begin(), HalfBits);
-    AppendRaw(&payload, halves.data(), halves.size());
   };
   const std::pair<const Network::Matrix*, const Eigen::VectorXf*> layers[] = {
       {&n.conv1, &n.bias1}, {&n.conv2, &n.bias2}, {&n.dense1, &n.bias3}, {&n.dense2, &n.bias4}};
@@ -199,9 +197,7 @@ bool ParseNetwork(const std::string& bytes, Network* network, std::string* error
     if (valueBytes == 4) {
       std::memcpy(data, at, static_cast<std::size_t>(count) * 4);
     } else {
-      std::vector<std::uint16_t> halves(static_cast<std::size_t>(count));
-      std::memcpy(halves.data(), at, halves.size() * 2);
-      std::transform(halves.begin(), halves.end(), data, HalfValue);
+      WidenHalves(at, static_cast<std::size_t>(count), data);
     }
     at += count * valueBytes;
   };
