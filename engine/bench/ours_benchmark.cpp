@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
   std::string networkPath;  // network files to put in the model
   double blend = -1;        // the discriminant's weight against the network
   double lead = -1;         // the first network's lead that spares the others
+  double viewLead = -1;     // the lead below which the networks read the ink's views too
   std::string engineList = "ours,zinnia", setList, fontList, fontSetList = "clean,natural,thinned";
   const OptionTable table = {
       TextOption("--model", "FILE", "our engine's model (default: the one the build trained)", &modelPath),
@@ -146,6 +147,10 @@ int main(int argc, char** argv) {
                  100),
       RealOption("--lead", "X", "the first network's lead that spares the others (default: the model's)", &lead, 0,
                  1e30),
+      RealOption("--view-lead", "X",
+                 "the lead below which the networks read the ink's views too, 0 for never "
+                 "(default: the model's)",
+                 &viewLead, 0, 1000),
   };
   int exitCode = 0;
   if (!ReadCommandLine("ours_benchmark", "[options]", table, argc, argv, &exitCode)) return exitCode;
@@ -200,6 +205,7 @@ int main(int argc, char** argv) {
         if (networkShortlist >= 0 && model.ShortlistRank() > 0) model.networkShortlist = networkShortlist;
         if (blend >= 0) model.discriminantWeight = static_cast<float>(blend);
         if (lead >= 0) model.confidentLead = static_cast<float>(lead);
+        if (viewLead >= 0) model.viewLead = static_cast<float>(viewLead);
         if (coarse > 0) model.coarseDim = std::min(coarse, model.ReducedDimension());
         if (axes >= 0 && axes < model.AxisCount()) {
           const int k = model.AxisCount();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/ours/features.h"
+#include "engine/ours/ink_views.h"
 #include "engine/ours/network_arithmetic.h"
 
 namespace lanjian::ours {
@@ -81,7 +83,8 @@ float Classifier::Discriminant(std::int32_t c, const Eigen::VectorXf& y, Eigen::
 
 float Classifier::MeanLogit(const std::vector<Eigen::VectorXf>& hidden, std::int32_t c) const {
   float sum = 0.0f;
-  for (std::size_t i = 0; i < hidden.size(); ++i) sum += model_.networks[i].Logit(hidden[i], c);
+  const std::size_t networks = model_.networks.size();
+  for (std::size_t i = 0; i < hidden.size(); ++i) sum += model_.networks[i % networks].Logit(hidden[i], c);
   return sum / static_cast<float>(hidden.size());
 }
 
@@ -111,7 +114,7 @@ void Classifier::JoinNetworkShortlist(const Eigen::VectorXf& hidden, std::vector
 }
 
 std::vector<Ranked> Classifier::Rank(const std::vector<float>& features, std::size_t count,
-                                     const std::vector<float>* maps) const {
+                                     const std::vector<float>* maps, const Ink* ink) const {
   const Eigen::VectorXf y = Reduce(features);
   std::vector<Ranked> ranked = Shortlist(y, std::max<std::size_t>(count, static_cast<std::size_t>(model_.shortlist)));
   // The discriminant of the classes not yet scored (those the network adds
@@ -143,6 +146,15 @@ std::vector<Ranked> Classifier::Rank(const std::vector<float>& features, std::si
       scoreNew();
       for (std::size_t n = 1; n < model_.networks.size(); ++n) hidden.push_back(model_.networks[n].Hidden(*maps));
       blend();
+      // Still close: every network reads the ink in each view too.
+      if (ink && !model_.closeCallViews.empty() && Lead(ranked) < model_.viewLead) {
+        std::vector<float> viewMaps;
+        for (const InkView& view : model_.closeCallViews) {
+          ExtractFeatures(ViewOfInk(*ink, view), NetworkInputParams(), &viewMaps);
+          for (const Network& network : model_.networks) hidden.push_back(network.Hidden(viewMaps));
+        }
+        blend();
+      }
     }
   }
   std::sort(ranked.begin(), ranked.end(), Better);

@@ -25,9 +25,11 @@ class Classifier {
 
   // The best `count` classes, best first. `maps` are the network's input
   // (NetworkInputParams()); without them, or without a network in the
-  // model, the discriminant alone orders. Thread-safe.
+  // model, the discriminant alone orders. `ink`, the ink they were made
+  // from, lets the networks read it again in the model's views on the
+  // closest calls; without it they are not asked. Thread-safe.
   std::vector<Ranked> Rank(const std::vector<float>& features, std::size_t count,
-                           const std::vector<float>* maps = nullptr) const;
+                           const std::vector<float>* maps = nullptr, const Ink* ink = nullptr) const;
 
   // The first pass alone (nearest mean), for the benchmark.
   std::vector<Ranked> Shortlist(const Eigen::VectorXf& reduced, std::size_t count) const;
@@ -41,7 +43,8 @@ class Classifier {
   // the model's factored last layer) that the first pass left out, for the
   // full scoring to judge.
   void JoinNetworkShortlist(const Eigen::VectorXf& hidden, std::vector<Ranked>* ranked) const;
-  // The networks' mean score for class c, from each one's last hidden layer.
+  // The networks' mean score for class c, from the last hidden layers of
+  // each network's readings: hidden[i] is network i % (network count)'s.
   float MeanLogit(const std::vector<Eigen::VectorXf>& hidden, std::int32_t c) const;
 
   Model model_;

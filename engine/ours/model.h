@@ -18,6 +18,7 @@
 
 #include "engine/ours/features.h"
 #include "engine/ours/file_bytes.h"
+#include "engine/ours/ink_views.h"
 #include "engine/ours/network.h"
 
 namespace lanjian::ours {
@@ -62,6 +63,13 @@ struct Model {
   // network's guesses cost a tenth of a point of top-10 against being
   // asked every time.
   float confidentLead = 3.0f;
+  // The closest calls, those still led by less than viewLead once every
+  // network has been asked, are read again: every network reads the ink in
+  // each of closeCallViews too, and the blend takes the mean of all their
+  // judgements. At 1.5, every held-out set's top-1 is within one ink of the
+  // views asked on every close call, and most careful inks never reach them.
+  std::vector<InkView> closeCallViews = {{6, 0}, {-6, 0}, {0, 0.15f}, {0, -0.15f}};
+  float viewLead = 1.5f;
 
   std::int32_t InputDimension() const { return static_cast<std::int32_t>(inputMean.size()); }
   std::int32_t ReducedDimension() const { return static_cast<std::int32_t>(projection.rows()); }

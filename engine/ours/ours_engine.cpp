@@ -18,7 +18,7 @@ class OursEngine final : public Engine {
     if (!ExtractFeatures(ink, classifier_.model().features, &features)) return candidates;
     std::vector<float> maps;
     if (classifier_.model().HasNetwork()) ExtractFeatures(ink, NetworkInputParams(), &maps);
-    for (const Ranked& r : classifier_.Rank(features, count, maps.empty() ? nullptr : &maps)) {
+    for (const Ranked& r : classifier_.Rank(features, count, maps.empty() ? nullptr : &maps, &ink)) {
       candidates.push_back({classifier_.model().characters[static_cast<std::size_t>(r.classIndex)], -r.distance});
     }
     return candidates;

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 
+#include "engine/ours/features.h"
+#include "engine/ours/ink_views.h"
 #include "engine/ours/model.h"
 #include "engine/ours/network.h"
 #include "engine/ours/ours_engine.h"
@@ -328,6 +331,63 @@ TEST(OursNetwork, BelongsToItsModelsCharacters) {
   m.networks.push_back(TinyNetwork({U'一', U'三', U'二'}));
   EXPECT_TRUE(SerializeModel(m, &error).empty());
   EXPECT_NE(error.find("classes differ"), std::string::npos) << error;
+}
+
+// On the closest calls every network reads the ink in each of the model's
+// views too, and the blend takes the mean of all those readings: the gaps
+// between the candidates' scores move by exactly the readings' mean against
+// the plain one. Clearer calls, and a model without views, are read plainly.
+TEST(OursNetwork, TheClosestCallsAreReadAgainInTheModelsViews) {
+  const std::vector<char32_t> characters = {U'一', U'二', U'三'};
+  Model m = PlainModel(characters);
+  m.shortlist = 3;
+  m.coarseDim = 2;
+  m.networks = {RandomNetwork(characters, 3, 4, 5, 11), RandomNetwork(characters, 3, 4, 5, 12)};
+  m.closeCallViews = {{8, 0}, {0, -0.2f}};
+  m.confidentLead = 1e30f;  // every call asks all the networks
+  const Ink ink = {{{0, 0}, {40, 5}, {35, 60}}, {{10, 30}, {30, 28}}};
+
+  // Each class's mean log-probability over the given readings.
+  auto meanOf = [&](const std::vector<Ink>& views) {
+    Eigen::VectorXf sum = Eigen::VectorXf::Zero(3);
+    for (const Ink& view : views) {
+      std::vector<float> maps;
+      EXPECT_TRUE(ExtractFeatures(view, NetworkInputParams(), &maps));
+      for (const Network& network : m.networks) sum += network.LogProbabilities(maps);
+    }
+    return Eigen::VectorXf(sum / static_cast<float>(views.size() * m.networks.size()));
+  };
+  const Eigen::VectorXf plain = meanOf({ink});
+  const Eigen::VectorXf viewed =
+      meanOf({ink, ViewOfInk(ink, m.closeCallViews[0]), ViewOfInk(ink, m.closeCallViews[1])});
+  auto scores = [&](const Model& model) {
+    std::map<char32_t, float> byCharacter;
+    for (const Candidate& c : MakeOursEngine(model)->Recognize(ink, 3)) byCharacter[c.character] = c.score;
+    EXPECT_EQ(byCharacter.size(), 3u);
+    return byCharacter;
+  };
+  Model without = m;
+  without.closeCallViews.clear();
+  const auto base = scores(without);
+
+  const struct {
+    const char* name;
+    float viewLead;
+    bool viewsRead;
+  } cases[] = {{"the closest call", 1e30f, true}, {"a clearer call", 0, false}};
+  for (const auto& c : cases) {
+    Model model = m;
+    model.viewLead = c.viewLead;
+    const auto got = scores(model);
+    const Eigen::VectorXf& mean = c.viewsRead ? viewed : plain;
+    for (int a = 1; a < 3; ++a) {
+      const char32_t first = characters[0], other = characters[static_cast<std::size_t>(a)];
+      const float moved = (got.at(other) - got.at(first)) - (base.at(other) - base.at(first));
+      EXPECT_NEAR(moved, (mean[a] - mean[0]) - (plain[a] - plain[0]), 1e-3f) << c.name << " " << a;
+    }
+  }
+  // The views change something here, or the cases above would prove nothing.
+  EXPECT_GT(std::abs((viewed[1] - viewed[0]) - (plain[1] - plain[0])), 0.01f);
 }
 
 // On a close call, the first network's best guesses join the first pass's
