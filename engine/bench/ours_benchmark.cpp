@@ -13,6 +13,7 @@
 // (training/error_sheet.py draws them).
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   double blend = -1;        // the discriminant's weight against the network
   double lead = -1;         // the first network's lead that spares the others
   double viewLead = -1;     // the lead below which the networks read the ink's views too
+  std::string viewList;     // the views instead of the model's: "degrees/slant,degrees/slant"
   std::string engineList = "ours,zinnia", setList, fontList, fontSetList = "clean,natural,thinned";
   const OptionTable table = {
       TextOption("--model", "FILE", "our engine's model (default: the one the build trained)", &modelPath),
@@ -151,6 +153,10 @@ int main(int argc, char** argv) {
                  "the lead below which the networks read the ink's views too, 0 for never "
                  "(default: the model's)",
                  &viewLead, 0, 1000),
+      TextOption("--views", "D/S,D/S",
+                 "the views the closest calls are read in, degrees turned / slant (default: "
+                 "the model's)",
+                 &viewList),
   };
   int exitCode = 0;
   if (!ReadCommandLine("ours_benchmark", "[options]", table, argc, argv, &exitCode)) return exitCode;
@@ -206,6 +212,19 @@ int main(int argc, char** argv) {
         if (blend >= 0) model.discriminantWeight = static_cast<float>(blend);
         if (lead >= 0) model.confidentLead = static_cast<float>(lead);
         if (viewLead >= 0) model.viewLead = static_cast<float>(viewLead);
+        if (!viewList.empty()) {
+          model.closeCallViews.clear();
+          for (const std::string& item : SplitList(viewList)) {
+            ours::InkView view;
+            char end = 0;
+            if (std::sscanf(item.c_str(), "%f/%f%c", &view.degrees, &view.slant, &end) != 2 ||
+                !std::isfinite(view.degrees) || !std::isfinite(view.slant)) {
+              std::fprintf(stderr, "--views: \"%s\" is not degrees/slant\n", item.c_str());
+              return 2;
+            }
+            model.closeCallViews.push_back(view);
+          }
+        }
         if (coarse > 0) model.coarseDim = std::min(coarse, model.ReducedDimension());
         if (axes >= 0 && axes < model.AxisCount()) {
           const int k = model.AxisCount();
