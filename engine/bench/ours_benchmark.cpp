@@ -13,7 +13,6 @@
 // (training/error_sheet.py draws them).
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -215,14 +214,15 @@ int main(int argc, char** argv) {
         if (!viewList.empty()) {
           model.closeCallViews.clear();
           for (const std::string& item : SplitList(viewList)) {
-            ours::InkView view;
-            char end = 0;
-            if (std::sscanf(item.c_str(), "%f/%f%c", &view.degrees, &view.slant, &end) != 2 ||
-                !std::isfinite(view.degrees) || !std::isfinite(view.slant)) {
-              std::fprintf(stderr, "--views: \"%s\" is not degrees/slant\n", item.c_str());
+            const std::size_t slash = item.find('/');
+            double degrees = 0, slant = 0;
+            if (slash == std::string::npos || !ReadRealNumber(item.substr(0, slash), -360, 360, &degrees) ||
+                !ReadRealNumber(item.substr(slash + 1), -10, 10, &slant)) {
+              std::fprintf(stderr, "--views: \"%s\" is not degrees/slant (within -360 to 360 / -10 to 10)\n",
+                           item.c_str());
               return 2;
             }
-            model.closeCallViews.push_back(view);
+            model.closeCallViews.push_back({static_cast<float>(degrees), static_cast<float>(slant)});
           }
         }
         if (coarse > 0) model.coarseDim = std::min(coarse, model.ReducedDimension());

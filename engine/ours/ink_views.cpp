@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace lanjian::ours {
 
@@ -17,7 +18,7 @@ Ink ViewOfInk(const Ink& ink, const InkView& view) {
   if (count == 0) return ink;
   cx /= count;
   cy /= count;
-  const double turn = view.degrees * 3.14159265358979323846 / 180;
+  const double turn = view.degrees * std::numbers::pi / 180;
   const double c = std::cos(turn), s = std::sin(turn);
   auto place = [&](const InkPoint& p, double* x, double* y) {
     const double dx = p.x - cx, dy = p.y - cy;
