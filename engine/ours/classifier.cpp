@@ -146,13 +146,29 @@ std::vector<Ranked> Classifier::Rank(const std::vector<float>& features, std::si
       scoreNew();
       for (std::size_t n = 1; n < model_.networks.size(); ++n) hidden.push_back(model_.networks[n].Hidden(*maps));
       blend();
-      // Still close: every network reads the ink in each view too.
+      // Still close: the ink is read again in each view, by every network
+      // and by the discriminant, the first network's best guesses for each
+      // view join the shortlist, and the blend takes the means.
       if (ink && !model_.closeCallViews.empty() && Lead(ranked) < model_.viewLead) {
-        std::vector<float> viewMaps;
+        std::vector<Ink> views;
+        std::vector<float> viewMaps, viewFeatures;
         for (const InkView& view : model_.closeCallViews) {
-          ExtractFeatures(ViewOfInk(*ink, view), NetworkInputParams(), &viewMaps);
+          views.push_back(ViewOfInk(*ink, view));
+          ExtractFeatures(views.back(), NetworkInputParams(), &viewMaps);
+          const std::size_t first = hidden.size();
           for (const Network& network : model_.networks) hidden.push_back(network.Hidden(viewMaps));
+          JoinNetworkShortlist(hidden[first], &ranked);
         }
+        scoreNew();
+        std::vector<float> sum = discriminant;
+        for (const Ink& view : views) {
+          ExtractFeatures(view, model_.features, &viewFeatures);
+          const Eigen::VectorXf seen = Reduce(viewFeatures);
+          for (std::size_t i = 0; i < ranked.size(); ++i)
+            sum[i] += Discriminant(ranked[i].classIndex, seen, &diff, &along);
+        }
+        const float readings = 1.0f + static_cast<float>(views.size());
+        for (std::size_t i = 0; i < ranked.size(); ++i) discriminant[i] = sum[i] / readings;
         blend();
       }
     }

@@ -26,8 +26,9 @@ class Classifier {
   // The best `count` classes, best first. `maps` are the network's input
   // (NetworkInputParams()); without them, or without a network in the
   // model, the discriminant alone orders. `ink`, the ink they were made
-  // from, lets the networks read it again in the model's views on the
-  // closest calls; without it they are not asked. Thread-safe.
+  // from, lets the networks and the discriminant read it again in the
+  // model's views on the closest calls; without it they are not asked.
+  // Thread-safe.
   std::vector<Ranked> Rank(const std::vector<float>& features, std::size_t count,
                            const std::vector<float>* maps = nullptr, const Ink* ink = nullptr) const;
 

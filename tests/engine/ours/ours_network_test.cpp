@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -333,10 +334,11 @@ TEST(OursNetwork, BelongsToItsModelsCharacters) {
   EXPECT_NE(error.find("classes differ"), std::string::npos) << error;
 }
 
-// On the closest calls every network reads the ink in each of the model's
-// views too, and the blend takes the mean of all those readings: the gaps
-// between the candidates' scores move by exactly the readings' mean against
-// the plain one. Clearer calls, and a model without views, are read plainly.
+// On the closest calls every network and the discriminant read the ink in
+// each of the model's views too, and the blend takes the means of all those
+// readings: the gaps between the candidates' scores move by exactly the
+// readings' means against the plain ones. Clearer calls, and a model without
+// views, are read plainly.
 TEST(OursNetwork, TheClosestCallsAreReadAgainInTheModelsViews) {
   const std::vector<char32_t> characters = {U'一', U'二', U'三'};
   Model m = PlainModel(characters);
@@ -344,7 +346,8 @@ TEST(OursNetwork, TheClosestCallsAreReadAgainInTheModelsViews) {
   m.coarseDim = 2;
   m.networks = {RandomNetwork(characters, 3, 4, 5, 11), RandomNetwork(characters, 3, 4, 5, 12)};
   m.closeCallViews = {{8, 0}, {0, -0.2f}};
-  m.confidentLead = 1e30f;  // every call asks all the networks
+  m.confidentLead = 1e30f;      // every call asks all the networks
+  m.discriminantWeight = 1.0f;  // the discriminant's part as large as the networks'
   const Ink ink = {{{0, 0}, {40, 5}, {35, 60}}, {{10, 30}, {30, 28}}};
 
   // Each class's mean log-probability over the given readings.
@@ -357,9 +360,23 @@ TEST(OursNetwork, TheClosestCallsAreReadAgainInTheModelsViews) {
     }
     return Eigen::VectorXf(sum / static_cast<float>(views.size() * m.networks.size()));
   };
-  const Eigen::VectorXf plain = meanOf({ink});
-  const Eigen::VectorXf viewed =
-      meanOf({ink, ViewOfInk(ink, m.closeCallViews[0]), ViewOfInk(ink, m.closeCallViews[1])});
+  // Each class's mean discriminant over the given readings, as the model
+  // without its networks gives it (its scores are the discriminant negated).
+  Model alone = m;
+  alone.networks.clear();
+  auto discriminantOf = [&](const std::vector<Ink>& views) {
+    Eigen::VectorXf sum = Eigen::VectorXf::Zero(3);
+    for (const Ink& view : views) {
+      for (const Candidate& c : MakeOursEngine(alone)->Recognize(view, 3)) {
+        const auto at = std::find(characters.begin(), characters.end(), c.character);
+        sum[at - characters.begin()] -= c.score;
+      }
+    }
+    return Eigen::VectorXf(sum / static_cast<float>(views.size()));
+  };
+  const std::vector<Ink> allViews = {ink, ViewOfInk(ink, m.closeCallViews[0]), ViewOfInk(ink, m.closeCallViews[1])};
+  const Eigen::VectorXf plain = meanOf({ink}), viewed = meanOf(allViews);
+  const Eigen::VectorXf plainDiscriminant = discriminantOf({ink}), viewedDiscriminant = discriminantOf(allViews);
   auto scores = [&](const Model& model) {
     std::map<char32_t, float> byCharacter;
     for (const Candidate& c : MakeOursEngine(model)->Recognize(ink, 3)) byCharacter[c.character] = c.score;
@@ -380,14 +397,22 @@ TEST(OursNetwork, TheClosestCallsAreReadAgainInTheModelsViews) {
     model.viewLead = c.viewLead;
     const auto got = scores(model);
     const Eigen::VectorXf& mean = c.viewsRead ? viewed : plain;
+    const Eigen::VectorXf& discriminant = c.viewsRead ? viewedDiscriminant : plainDiscriminant;
     for (int a = 1; a < 3; ++a) {
       const char32_t first = characters[0], other = characters[static_cast<std::size_t>(a)];
       const float moved = (got.at(other) - got.at(first)) - (base.at(other) - base.at(first));
-      EXPECT_NEAR(moved, (mean[a] - mean[0]) - (plain[a] - plain[0]), 1e-3f) << c.name << " " << a;
+      const float expected = (mean[a] - mean[0]) - (plain[a] - plain[0]) -
+                             ((discriminant[a] - discriminant[0]) - (plainDiscriminant[a] - plainDiscriminant[0]));
+      EXPECT_NEAR(moved, expected, 1e-3f) << c.name << " " << a;
     }
   }
-  // The views change something here, or the cases above would prove nothing.
-  EXPECT_GT(std::abs((viewed[1] - viewed[0]) - (plain[1] - plain[0])), 0.01f);
+  // The views change both readings here, or the cases above would prove nothing.
+  auto change = [](const Eigen::VectorXf& viewed, const Eigen::VectorXf& plain) {
+    return std::max(std::abs((viewed[1] - viewed[0]) - (plain[1] - plain[0])),
+                    std::abs((viewed[2] - viewed[0]) - (plain[2] - plain[0])));
+  };
+  EXPECT_GT(change(viewed, plain), 0.01f);
+  EXPECT_GT(change(viewedDiscriminant, plainDiscriminant), 0.01f);
 }
 
 // On a close call, the first network's best guesses join the first pass's
@@ -397,7 +422,7 @@ TEST(OursNetwork, TheClosestCallsAreReadAgainInTheModelsViews) {
 TEST(OursNetwork, ItsBestGuessesJoinTheShortlistOnCloseCalls) {
   Model m = PlainModel({U'一', U'二', U'三', U'四'});
   const int C = m.ClassCount();
-  m.shortlist = 1;
+  m.shortlist = 2;
   m.coarseDim = 2;
   m.discriminantWeight = 0.001f;  // the listed classes: a close call
   m.networks = {TinyNetwork(m.characters)};
@@ -453,6 +478,45 @@ TEST(OursNetwork, ItsBestGuessesJoinTheShortlistOnCloseCalls) {
   std::string error;
   EXPECT_TRUE(SerializeModel(misfit, &error).empty());
   EXPECT_NE(error.find("does not fit"), std::string::npos) << error;
+}
+
+// On the closest calls the first network's best guess for each view joins
+// the shortlist too: a class that neither the first pass nor the plain
+// reading proposes, only a view's, can come first.
+TEST(OursNetwork, TheViewsBestGuessesJoinTheShortlist) {
+  const std::vector<char32_t> characters = {U'一', U'二', U'三', U'四', U'五', U'六'};
+  Model m = PlainModel(characters);
+  m.shortlist = 2;
+  m.coarseDim = 2;
+  m.discriminantWeight = 0.001f;  // the networks decide
+  m.networks = {RandomNetwork(characters, 3, 4, 5, 18)};
+  const Network& network = m.networks[0];
+  const auto hiddenSize = network.dense2.cols();
+  m.shortlistBasis = RowMatrix::Identity(hiddenSize, hiddenSize);
+  m.shortlistWeights = network.dense2.transpose();
+  m.networkShortlist = 1;
+  m.confidentLead = m.viewLead = 1e30f;
+  m.closeCallViews = {{90, 0}};
+  const Ink ink = {{{0, 0}, {40, 5}, {35, 60}}, {{10, 30}, {30, 28}}};
+  auto bestGuess = [&](const Ink& view) {
+    std::vector<float> maps;
+    EXPECT_TRUE(ExtractFeatures(view, NetworkInputParams(), &maps));
+    Eigen::Index best = 0;
+    network.LogProbabilities(maps).maxCoeff(&best);
+    return characters[static_cast<std::size_t>(best)];
+  };
+  Model alone = m;
+  alone.networks.clear();
+  std::vector<char32_t> proposed;  // without the view
+  for (const Candidate& c : MakeOursEngine(alone)->Recognize(ink, 2)) proposed.push_back(c.character);
+  proposed.push_back(bestGuess(ink));
+  const char32_t viewsGuess = bestGuess(ViewOfInk(ink, m.closeCallViews[0]));
+  ASSERT_EQ(std::find(proposed.begin(), proposed.end(), viewsGuess), proposed.end());
+
+  EXPECT_EQ(MakeOursEngine(m)->Recognize(ink, 1).at(0).character, viewsGuess);
+  Model plain = m;
+  plain.closeCallViews.clear();
+  EXPECT_EQ(MakeOursEngine(plain)->Recognize(ink, 1).at(0).character, proposed.back());
 }
 
 // The model the build ships carries the committed network.
