@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   double blend = -1;        // the discriminant's weight against the network
   double lead = -1;         // the first network's lead that spares the others
   double viewLead = -1;     // the lead below which the networks read the ink's views too
-  std::string viewList;     // the views instead of the model's: "degrees/slant,degrees/slant"
+  std::string viewList;     // the views instead of the model's: "degrees/slant[/evened],..."
   std::string engineList = "ours,zinnia", setList, fontList, fontSetList = "clean,natural,thinned";
   const OptionTable table = {
       TextOption("--model", "FILE", "our engine's model (default: the one the build trained)", &modelPath),
@@ -152,9 +152,9 @@ int main(int argc, char** argv) {
                  "the lead below which the networks read the ink's views too, 0 for never "
                  "(default: the model's)",
                  &viewLead, 0, 1000),
-      TextOption("--views", "D/S,D/S",
-                 "the views the closest calls are read in, degrees turned / slant (default: "
-                 "the model's)",
+      TextOption("--views", "D/S[/E],D/S[/E]",
+                 "the views the closest calls are read in, degrees turned / slant / evened "
+                 "(default: the model's)",
                  &viewList),
   };
   int exitCode = 0;
@@ -214,15 +214,25 @@ int main(int argc, char** argv) {
         if (!viewList.empty()) {
           model.closeCallViews.clear();
           for (const std::string& item : SplitList(viewList)) {
-            const std::size_t slash = item.find('/');
-            double degrees = 0, slant = 0;
-            if (slash == std::string::npos || !ReadRealNumber(item.substr(0, slash), -360, 360, &degrees) ||
-                !ReadRealNumber(item.substr(slash + 1), -10, 10, &slant)) {
-              std::fprintf(stderr, "--views: \"%s\" is not degrees/slant (within -360 to 360 / -10 to 10)\n",
+            std::vector<std::string> parts;
+            for (std::size_t from = 0;;) {
+              const std::size_t slash = item.find('/', from);
+              parts.push_back(item.substr(from, slash - from));
+              if (slash == std::string::npos) break;
+              from = slash + 1;
+            }
+            double degrees = 0, slant = 0, evened = 0;
+            if (parts.size() < 2 || parts.size() > 3 || !ReadRealNumber(parts[0], -360, 360, &degrees) ||
+                !ReadRealNumber(parts[1], -10, 10, &slant) ||
+                (parts.size() == 3 && !ReadRealNumber(parts[2], 0, 1, &evened))) {
+              std::fprintf(stderr,
+                           "--views: \"%s\" is not degrees/slant or degrees/slant/evened (within -360 to 360 / "
+                           "-10 to 10 / 0 to 1)\n",
                            item.c_str());
               return 2;
             }
-            model.closeCallViews.push_back({static_cast<float>(degrees), static_cast<float>(slant)});
+            model.closeCallViews.push_back(
+                {static_cast<float>(degrees), static_cast<float>(slant), static_cast<float>(evened)});
           }
         }
         if (coarse > 0) model.coarseDim = std::min(coarse, model.ReducedDimension());

@@ -11,9 +11,14 @@ namespace lanjian::ours {
 struct InkView {
   float degrees = 0;  // turned clockwise on the pad (y grows downwards)
   float slant = 0;    // x moves by slant * y, the top leaning right for a negative slant
+  float evened = 0;   // 0 to 1: how far each axis is stretched toward ink spread evenly along it
 };
 
-// `ink` slanted and then turned about the mean of its points, scaled up (four
+// `ink` evened, slanted and then turned about the mean of its points. Evening
+// stretches each axis where the ink is dense and squeezes it where the ink is
+// sparse (so that, at 1, every stretch of the axis carries about as much
+// ink, with a floor for the empty ones): a component written cramped or
+// sprawling comes nearer its usual share of the character. Then scaled up (four
 // times, less for inks so far-flung that it would leave the 32-bit range) so
 // that rounding to whole pixels moves no point noticeably. The features
 // normalise position and size, so the scale changes nothing else. Empty

@@ -64,11 +64,14 @@ struct Model {
   // asked every time.
   float confidentLead = 3.0f;
   // The closest calls, those still led by less than viewLead once every
-  // network has been asked, are read again: every network reads the ink in
-  // each of closeCallViews too, and the blend takes the mean of all their
-  // judgements. At 1.5, every held-out set's top-1 is within one ink of the
-  // views asked on every close call, and most careful inks never reach them.
-  std::vector<InkView> closeCallViews = {{6, 0}, {-6, 0}, {0, 0.15f}, {0, -0.15f}};
+  // network has been asked, are read again: every network and the
+  // discriminant read the ink in each of closeCallViews too, the first
+  // network's best guesses for each view join the shortlist, and the blend
+  // takes the means of all their judgements. Turned 6 degrees either way,
+  // slanted by 0.15 either way, and half evened. At 1.5, every held-out
+  // set's top-1 is within one ink of the views asked on every close call,
+  // and most careful inks never reach them.
+  std::vector<InkView> closeCallViews = {{6, 0}, {-6, 0}, {0, 0.15f}, {0, -0.15f}, {0, 0, 0.5f}};
   float viewLead = 1.5f;
 
   std::int32_t InputDimension() const { return static_cast<std::int32_t>(inputMean.size()); }
