@@ -92,7 +92,9 @@ std::pair<AxisEvener, AxisEvener> Eveners(const Ink& ink, double strength) {
 }  // namespace
 
 Ink ViewOfInk(const Ink& ink, const InkView& view) {
-  const auto [evenX, evenY] = Eveners(ink, std::clamp<double>(view.evened, 0, 1));
+  // Named references, not a structured binding: the lambda below uses them.
+  const std::pair<AxisEvener, AxisEvener> even = Eveners(ink, std::clamp<double>(view.evened, 0, 1));
+  const AxisEvener &evenX = even.first, &evenY = even.second;
   double cx = 0, cy = 0, count = 0;
   for (const InkStroke& stroke : ink) {
     for (const InkPoint& p : stroke) {
