@@ -465,18 +465,24 @@ void AcceptAfterFailure(HttpServer::State& server, const std::string& what) {
 
 // At the connection limit: the connection that has waited longest without
 // sending a byte (or else the oldest unfinished head) gives way. Null when
-// every connection is busy with a request.
-std::shared_ptr<Connection> ChooseConnectionToGiveWay(HttpServer::State& server) {
+// every connection is busy with a request. Called under the registry's lock:
+// every connection it looks at is kept in *held, for the caller to let go
+// once the lock is released, because a connection that closes meanwhile may
+// be left owned by that reference alone, and its destructor takes the lock.
+std::shared_ptr<Connection> ChooseConnectionToGiveWay(HttpServer::State& server,
+                                                      std::vector<std::shared_ptr<Connection>>* held) {
   std::shared_ptr<Connection> chosen;
   std::int64_t lowest = kBusy;
+  held->reserve(server.connections.size());
   for (auto& [pointer, weak] : server.connections) {
     auto connection = weak.lock();
     if (!connection) continue;  // closing
     const std::int64_t rank = connection->rank();
     if (rank < lowest) {
-      chosen = std::move(connection);
+      chosen = connection;
       lowest = rank;
     }
+    held->push_back(std::move(connection));
   }
   if (chosen) chosen->MarkChosen();
   return chosen;
@@ -488,12 +494,13 @@ void Admit(HttpServer::State& server, tcp::socket socket) {
   socket.set_option(tcp::no_delay(true), ignored);
   auto connection = std::make_shared<Connection>(server, std::move(socket));
   std::shared_ptr<Connection> givingWay;
+  std::vector<std::shared_ptr<Connection>> looked;  // let go after the lock
   bool admitted = false;
   {
     std::lock_guard<std::mutex> lock(server.mutex);
     const std::size_t limit = server.options.connectionLimit;
     if (server.connections.size() >= limit && server.connections.size() < limit + kEvictionSlack) {
-      givingWay = ChooseConnectionToGiveWay(server);
+      givingWay = ChooseConnectionToGiveWay(server, &looked);
     }
     if (server.connections.size() < limit || givingWay) {
       server.connections.emplace(connection.get(), connection);
