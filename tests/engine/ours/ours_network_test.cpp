@@ -422,7 +422,7 @@ TEST(OursNetwork, TheClosestCallsAreReadAgainInTheModelsViews) {
 TEST(OursNetwork, ItsBestGuessesJoinTheShortlistOnCloseCalls) {
   Model m = PlainModel({U'一', U'二', U'三', U'四'});
   const int C = m.ClassCount();
-  m.shortlist = 2;
+  m.shortlist = 1;
   m.coarseDim = 2;
   m.discriminantWeight = 0.001f;  // the listed classes: a close call
   m.networks = {TinyNetwork(m.characters)};
