@@ -1,8 +1,8 @@
-// The same ink seen a little turned or slanted. On the closest calls the
-// networks read the ink again in a few such views and their judgements are
-// averaged: a reading that holds when the ink is turned a few degrees is
-// more likely the writer's character than one that hangs on the exact angle
-// of a hasty stroke.
+// The same ink seen a little turned, slanted or evened. On the closest calls
+// the networks and the discriminant read the ink again in a few such views
+// and their judgements are averaged: a reading that holds when the ink is
+// turned a few degrees is more likely the writer's character than one that
+// hangs on the exact angle of a hasty stroke.
 #pragma once
 #include "engine/engine.h"
 
